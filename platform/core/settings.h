@@ -1,0 +1,39 @@
+// Everything that a deployment may choose, read from the VEMLA_* environment variables. The
+// README's table lists them.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+/// A program and its first arguments; empty when there is no such program.
+using Command = std::vector<std::u16string>;
+
+struct Settings {
+  std::filesystem::path home;
+
+  std::u16string api_host;  ///< host:port
+  std::u16string web_site;
+  std::u16string mobile_site;
+  std::u16string agreement_page;
+  std::u16string support_phone;
+  std::u16string support_email;
+  std::u16string package_key;  ///< The Ed25519 key that signs upgrades, in hex; empty for none.
+
+  // The dial-up user names by which the CDMA carrier's two services are told apart.
+  std::u16string cdma_wap_user;
+  std::u16string cdma_net_user;
+
+  Command browser;
+  Command messaging;
+  Command camera;
+  Command installer;
+  Command connection_report;
+  Command idle_reset;
+};
+
+Settings ReadSettings();
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#include "platform/core/worker.h"
+
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/core/message_loop.h"
+
+namespace platform {
+
+void Worker::Start(Body body) {
+  Stop();
+  running_ = true;
+  thread_ = std::jthread([this, body = std::move(body)](std::stop_token stop) {
+    body(std::move(stop));
+    running_ = false;
+    WakeUiThread();
+  });
+}
+
+void Worker::Stop() {
+  thread_.request_stop();
+  if (OnUiThread()) ServeCallsUntil([this] { return !running_; });
+  if (thread_.joinable()) thread_.join();
+}
+
+bool SleepUntil(std::chrono::steady_clock::time_point time, const std::stop_token& stop) {
+  std::mutex mutex;
+  std::unique_lock lock(mutex);
+  std::condition_variable_any().wait_until(lock, stop, time, [] { return false; });
+  return !stop.stop_requested();
+}
+
+}  // namespace platform
