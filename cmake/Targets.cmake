@@ -21,3 +21,18 @@ function(vemla_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        TEST_PREFIX ${name}. PROPERTIES TIMEOUT 300)
 endfunction()
+
+# vemla_plugin(NAME ENTRY file SOURCES ... [LIBRARIES ...])
+# ENTRY defines the two exports. The rest is also the library NAME_code, which tests can link.
+function(vemla_plugin name)
+  cmake_parse_arguments(arg "" "ENTRY" "SOURCES;LIBRARIES" ${ARGN})
+  vemla_library(${name}_code SOURCES ${arg_SOURCES} PUBLIC engine ${arg_LIBRARIES})
+  add_library(${name} MODULE ${arg_ENTRY})
+  target_link_libraries(${name} PRIVATE ${name}_code)
+  set_target_properties(${name} ${name}_code PROPERTIES CXX_VISIBILITY_PRESET hidden)
+  set_target_properties(${name} PROPERTIES PREFIX "" INSTALL_RPATH $ORIGIN/..
+                        LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin/plugins)
+  install(TARGETS ${name} DESTINATION ${VEMLA_INSTALL_DIR}/plugins)
+  add_dependencies(plugins ${name})
+endfunction()
+add_custom_target(plugins)

@@ -1,0 +1,53 @@
+// Shared references into the blocks that input is read into, so that packets are never copied.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+using Bytes = std::span<const uint8_t>;
+
+inline Bytes AsBytes(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+inline std::string_view AsChars(Bytes bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+/// A run of bytes as a chain of pieces, each of which keeps its block alive.
+class BlockRef {
+ public:
+  struct Piece {
+    std::shared_ptr<const void> block;
+    Bytes bytes;
+  };
+
+  BlockRef() = default;
+  explicit BlockRef(std::vector<uint8_t> bytes);
+
+  size_t size() const;
+  bool empty() const { return pieces_.empty(); }
+  /// None of them is empty.
+  std::span<const Piece> pieces() const { return pieces_; }
+
+  void Append(Piece piece);
+  void Append(const BlockRef& other);
+
+  /// Up to `length` bytes from `offset`; never more than there are.
+  BlockRef Slice(size_t offset, size_t length) const;
+
+  /// The bytes in one run: in place when there is one piece, else gathered in `scratch`.
+  Bytes Flatten(std::vector<uint8_t>& scratch) const;
+  std::vector<uint8_t> ToVector() const;
+
+ private:
+  std::vector<Piece> pieces_;
+};
+
+}  // namespace engine
