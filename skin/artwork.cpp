@@ -19,41 +19,49 @@ QPainterPath Placed(const QPainterPath& path, const QRectF& box) {
   return QTransform(box.width() / 100, 0, 0, box.height() / 100, box.x(), box.y()).map(path);
 }
 
-/// 栗舟 is a "chestnut boat": half a shell for a hull, and a play sign for a sail.
-void Boat(Sheet& sheet, const QRectF& box, const QColor& sail_color, const QColor& hull_color) {
-  QPainterPath sail({37, 21});
-  sail.quadTo(37, 14, 43, 17.6);
-  sail.lineTo(69, 33.4);
-  sail.quadTo(74, 36.5, 69, 39.6);
-  sail.lineTo(43, 55.4);
-  sail.quadTo(37, 59, 37, 52);
-  sheet.Fill(Placed(sail, box), sail_color);
+/// All of `bounds` below a swell around `level`; `phase` is in turns.
+QPainterPath Water(const QRectF& bounds, qreal level, qreal phase) {
+  const qreal height = bounds.width() * 0.03;
+  const qreal length = bounds.width() * 0.875;
+  QPainterPath water(bounds.bottomLeft());
+  for (qreal x = bounds.left(); x <= bounds.right(); ++x) {
+    water.lineTo(x, level + height * std::sin(2 * std::numbers::pi * (x / length + phase)));
+  }
+  water.lineTo(bounds.bottomRight());
+  return water;
+}
 
-  QPainterPath hull({19, 58});
-  hull.quadTo(50, 68, 81, 58);
-  hull.quadTo(85, 56.8, 83.6, 60.6);
-  hull.cubicTo(78, 76, 66, 83, 50, 83);
-  hull.cubicTo(34, 83, 22, 76, 16.4, 60.6);
-  hull.quadTo(15, 56.8, 19, 58);
+/// 栗舟 is a "chestnut boat": a chestnut-brown hull under a play sign for a mainsail.
+void Boat(Sheet& sheet, const QRectF& box, const QColor& sail_color, const QColor& hull_color) {
+  QPainterPath sails({44, 18});
+  sails.quadTo(44, 12, 49, 15.4);
+  sails.lineTo(76, 34.4);
+  sails.quadTo(79.6, 37, 76, 39.6);
+  sails.lineTo(49, 58.6);
+  sails.quadTo(44, 62, 44, 56);
+  sails.closeSubpath();
+  sails.moveTo(39.5, 26);
+  sails.lineTo(39.5, 59);
+  sails.quadTo(30, 59, 22, 57);
+  sails.quadTo(34, 44, 39.5, 26);
+  sheet.Fill(Placed(sails, box), sail_color);
+
+  QPainterPath hull({16, 62});
+  hull.quadTo(55, 69, 87, 57);
+  hull.quadTo(81, 75, 68, 82);
+  hull.lineTo(30, 82);
+  hull.quadTo(20, 75, 16, 62);
   sheet.Fill(Placed(hull, box), hull_color);
 }
 
 void Badge(Sheet& sheet, const QRectF& box) {
-  sheet.FillRounded(box, box.width() * 0.24, Gradient(Qt::Vertical, {kLightOrange, kDeepOrange}));
+  const QRectF grid(0, 0, 100, 100);
+  QPainterPath tile;
+  tile.addRoundedRect(box, 48, 48, Qt::RelativeSize);
+  sheet.Fill(tile, Gradient(Qt::Vertical, {kLightOrange, kDeepOrange}));
+  sheet.Fill(Placed(Water(grid, 76, 0.05), box) & tile, Faded(kCream, 0.35f));
   Boat(sheet, box, kWhite, kChestnut);
-}
-
-/// Fills everything below a gentle swell around `level`; `phase` is in turns.
-void Wave(Sheet& sheet, qreal level, qreal phase, const QColor& crest) {
-  constexpr qreal kHeight = 14;
-  constexpr qreal kLength = 420;
-  const QRectF bounds = sheet.Bounds();
-  QPainterPath water(bounds.bottomLeft());
-  for (qreal x = 0; x <= bounds.right(); ++x) {
-    water.lineTo(x, level + kHeight * std::sin(2 * std::numbers::pi * (x / kLength + phase)));
-  }
-  water.lineTo(bounds.bottomRight());
-  sheet.Fill(water, Gradient(Qt::Vertical, {crest, kGround}));
+  sheet.Fill(Placed(Water(grid, 79, 0.55), box) & tile, kCream);
 }
 
 }  // namespace
@@ -82,10 +90,7 @@ void BottomBar(Sheet& sheet, State) {
   sheet.Fill(sheet.Bounds().adjusted(0, 1, 0, 0), kBar);
 }
 
-void Divider(Sheet& sheet, State) {
-  constexpr qreal kIndent = 20;
-  sheet.Fill(QRectF(kIndent, 2, sheet.Bounds().width() - 2 * kIndent, 1), kRaised);
-}
+void Divider(Sheet& sheet, State) { sheet.Fill(QRectF(0, 2, sheet.Bounds().width(), 1), kOutline); }
 
 void SearchArea(Sheet& sheet, State) {
   constexpr char kPrompt[] = "想看点什么？";
@@ -125,9 +130,12 @@ void Splash(Sheet& sheet, State) {
   sheet.Text(kName, center + QPointF(0, 132), 60, kWhite);
   sheet.Text(kMotto, center + QPointF(0, 194), 20, kSoftText);
   // The nearest wave is dark: an upgrade's caption and progress bar lie on it.
-  Wave(sheet, 536, 0.1, kOrange);
-  Wave(sheet, 558, 0.45, kChestnut.lighter(140));
-  Wave(sheet, 586, 0.8, kSurface);
+  const auto wave = [&](qreal level, qreal phase, const QColor& crest) {
+    sheet.Fill(Water(sheet.Bounds(), level, phase), Gradient(Qt::Vertical, {crest, kGround}));
+  };
+  wave(536, 0.1, kOrange);
+  wave(558, 0.45, kChestnut.lighter(140));
+  wave(586, 0.8, kSurface);
 }
 
 }  // namespace skin

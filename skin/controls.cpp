@@ -8,7 +8,7 @@ namespace skin {
 namespace {
 
 constexpr qreal kRowRadius = 12;
-constexpr qreal kChoiceSide = 24;
+constexpr qreal kChoiceSide = 22;
 constexpr qreal kChoiceBorder = 2;
 
 struct Colors {
@@ -58,7 +58,7 @@ Shape Button(Face face, Tone tone, const QString& icon, const QString& label) {
     sheet.FillRounded(rect, face.radius, fill);
     if (label.isEmpty()) return sheet.Icon(icon, rect.center(), face.icon_size, ink);
 
-    const qreal icon_room = icon.isEmpty() ? 0 : face.icon_size + face.text_size / 5;
+    const qreal icon_room = icon.isEmpty() ? 0 : face.icon_size + face.text_size / 4;
     const qreal text_width = TextWidth(label, face.text_size);
     RequireFit(label, icon_room + text_width, rect);
     sheet.Text(label, rect.center() + QPointF(icon_room / 2, 0), face.text_size, ink);
@@ -106,17 +106,17 @@ void Row(Sheet& sheet, State state) {
 
 void CheckBox(Sheet& sheet, State state) {
   Choice(sheet, state, 6);
-  if (state == State::Selected) sheet.Icon("check", sheet.Bounds().center(), 20, kWhite);
+  if (state == State::Selected) sheet.Icon("check", sheet.Bounds().center(), 18, kWhite);
 }
 
 void Radio(Sheet& sheet, State state) {
   Choice(sheet, state, kRound);
   if (state != State::Selected) return;
-  sheet.FillRounded(Square(sheet.Bounds().center(), 10), kRound, kWhite);
+  sheet.FillRounded(Square(sheet.Bounds().center(), 8), kRound, kWhite);
 }
 
 void Star(Sheet& sheet, State state) {
-  const QColor color = state == State::Selected ? kLightOrange : Faded(kFaint, 0.6f);
+  const QColor color = state == State::Selected ? kLightOrange : Faded(kFaint, 0.55f);
   sheet.Icon("star", sheet.Bounds().center(), 22, color);
 }
 

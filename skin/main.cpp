@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 
 #include "skin/pictures.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   // Fonts need an application, but a build has no display and must not depend on the desktop.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qunsetenv("QT_QPA_PLATFORMTHEME");
+  QLoggingCategory::setFilterRules("default.warning=false");  // About the missing desktop session.
   const QGuiApplication application(argc, argv);
   const QDir folder(QFile::decodeName(argv[1]));
   QDir().mkpath(folder.path());

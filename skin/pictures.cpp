@@ -22,7 +22,7 @@ constexpr Face kForm{{0, 4, 0, 4}, 10, 22, 19};
 constexpr Face kBesideBox{{8, 4, 0, 4}, 10, 20, 18};
 constexpr Face kBesideSearchBox{{0, 6, 0, 9}, 10, 22, 19};
 constexpr Face kLarge{{0, 0, 0, 0}, 16, 36, 22};
-constexpr Face kAction{{2, 3, 2, 3}, 10, 20, 17};
+constexpr Face kAction{{2, 3, 2, 3}, 10, 18, 17};
 constexpr Face kDig{{0, 22, 4, 0}, 10, 18, 17};
 constexpr Face kBury{{0, 0, 1, 0}, 10, 18, 17};
 constexpr Face kCorner{{9, 9, 9, 9}, kRound, 26};
@@ -75,7 +75,7 @@ std::vector<Picture> Pictures() {
       {"BtnSearchCtrl*", kTwo, {92, 59}, Button(kBesideSearchBox, Primary, "search", "搜索")},
 
       // Transfers.
-      {"LoadProgressBarBk", kOne, {279, 9}, Flat(kRaised.lighter(120))},
+      {"LoadProgressBarBk", kOne, {279, 9}, Flat(kFaint.darker(120))},
       {"LoadProgressBar", kOne, {279, 9}, Flat(progress)},
       {"DownloadSign", kOne, kSign, Sign(kOrange, "arrow_downward")},
       {"UploadSign", kOne, kSign, Sign(kOrange, "arrow_upward")},
@@ -99,7 +99,7 @@ std::vector<Picture> Pictures() {
 
       // Forms.
       {"Checkbox*", kTwo, {26, 26}, CheckBox},
-      {"Radio*", kRadioLooks, {32, 32}, Radio},
+      {"Radio*", kRadioLooks, {26, 26}, Radio},
       {"BtnLogin*", kTwo, {92, 53}, Button(kForm, Primary, {}, "登录")},
       {"BtnReg*", kTwo, {92, 53}, Button(kForm, Tinted, {}, "注册")},
       {"BtnSubmit*", kTwo, {92, 53}, Button(kForm, Primary, {}, "提交")},

@@ -20,7 +20,7 @@ QFont Font(const char* family, int size) {
   font.setPixelSize(size);
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setStyleStrategy(QFont::NoFontMerging);
-  if (!QFontInfo(font).exactMatch() && !QFontInfo(font).family().startsWith(family)) {
+  if (!QFontInfo(font).family().startsWith(family)) {
     throw std::runtime_error(std::string("the font is not installed: ") + family);
   }
   return font;
