@@ -59,7 +59,6 @@ void Badge(Sheet& sheet, const QRectF& box) {
   QPainterPath tile;
   tile.addRoundedRect(box, 48, 48, Qt::RelativeSize);
   sheet.Fill(tile, Gradient(Qt::Vertical, {kLightOrange, kDeepOrange}));
-  sheet.Fill(Placed(Water(grid, 76, 0.05), box) & tile, Faded(kCream, 0.35f));
   Boat(sheet, box, kWhite, kChestnut);
   sheet.Fill(Placed(Water(grid, 79, 0.55), box) & tile, kCream);
 }
