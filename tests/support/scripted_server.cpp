@@ -1,0 +1,130 @@
+#include "tests/support/scripted_server.h"
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cctype>
+#include <stdexcept>
+
+namespace testing_support {
+namespace {
+
+constexpr std::string_view kEndOfHead = "\r\n\r\n";
+
+bool ReadableSoon(int socket) {
+  constexpr int kMilliseconds = 5;
+  pollfd watched{socket, POLLIN};
+  return poll(&watched, 1, kMilliseconds) > 0;
+}
+
+/// Returns false once the peer has gone.
+bool ReceiveSome(int connection, std::string& bytes) {
+  if (!ReadableSoon(connection)) return true;
+  char buffer[64 * 1024];
+  const auto count = recv(connection, buffer, sizeof buffer, 0);
+  if (count > 0) bytes.append(buffer, count);
+  return count > 0;
+}
+
+/// What isn't HTTP, such as a TLS greeting, is taken as a head as soon as it arrives.
+RawRequest Receive(int connection) {
+  RawRequest request;
+  auto& head = request.head;
+  const auto is_foreign = [&] { return !head.empty() && !std::isupper(head[0] & 0xFF); };
+  while (head.find(kEndOfHead) == head.npos) {
+    if (is_foreign() || !ReceiveSome(connection, head)) return request;
+  }
+  const auto body_start = head.find(kEndOfHead) + kEndOfHead.size();
+  request.body = head.substr(body_start);
+  head.resize(body_start);
+  const auto length = std::stoull(request.Header("Content-Length").value_or("0"));
+  while (request.body.size() < length && ReceiveSome(connection, request.body)) continue;
+  return request;
+}
+
+void Send(int connection, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto count = send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (count < 0) return;
+    bytes.remove_prefix(count);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> RawRequest::Header(std::string_view name) const {
+  const std::string label = "\r\n" + std::string(name) + ":";
+  const auto found = head.find(label);
+  if (found == head.npos) return std::nullopt;
+  const auto start = head.find_first_not_of(' ', found + label.size());
+  return head.substr(start, head.find("\r\n", start) - start);
+}
+
+RawReply RawReply::Status(int code, std::string_view body, std::string_view headers) {
+  return {"HTTP/1.1 " + std::to_string(code) +
+          " Scripted\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
+          "\r\n" + std::string(headers) + "\r\n" + std::string(body)};
+}
+
+ClosedPort::ClosedPort() : socket_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  auto* const generic = reinterpret_cast<sockaddr*>(&address);
+  socklen_t size = sizeof address;
+  if (bind(socket_.number(), generic, size) || getsockname(socket_.number(), generic, &size)) {
+    throw std::runtime_error("no loopback port");
+  }
+  host_ = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+}
+
+ScriptedServer::ScriptedServer() {
+  Answer(RawReply::Status(404));
+  if (listen(socket_.number(), SOMAXCONN)) throw std::runtime_error("can't listen");
+  thread_ = std::jthread([this](const std::stop_token& stop) { Accept(stop); });
+}
+
+void ScriptedServer::Answer(std::vector<RawReply> replies) {
+  AnswerWith([replies = std::move(replies), next = std::size_t{0}](const RawRequest&) mutable {
+    return replies[std::min(next++, replies.size() - 1)];
+  });
+}
+
+void ScriptedServer::AnswerWith(Script script) {
+  const std::scoped_lock lock(mutex_);
+  script_ = std::move(script);
+}
+
+std::vector<RawRequest> ScriptedServer::requests() const {
+  const std::scoped_lock lock(mutex_);
+  return requests_;
+}
+
+void ScriptedServer::Accept(const std::stop_token& stop) {
+  std::vector<std::jthread> threads;
+  while (!stop.stop_requested()) {
+    if (!ReadableSoon(socket_.number())) continue;
+    platform::Descriptor accepted(accept4(socket_.number(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!accepted) continue;
+    threads.emplace_back(
+        [this, connection = std::move(accepted), stop] { Serve(connection.number(), stop); });
+  }
+}
+
+void ScriptedServer::Serve(int connection, const std::stop_token& stop) {
+  const std::stop_callback hang_up(stop, [=] { shutdown(connection, SHUT_RDWR); });
+  const RawRequest request = Receive(connection);
+  if (request.head.empty()) return;
+
+  std::unique_lock lock(mutex_);
+  requests_.push_back(request);
+  const RawReply reply = script_(request);
+  lock.unlock();
+
+  Send(connection, reply.bytes);
+  if (!reply.after_stall) return;
+  std::string ignored;
+  while (!resumed_ && ReceiveSome(connection, ignored)) continue;
+  Send(connection, *reply.after_stall);
+}
+
+}  // namespace testing_support
