@@ -1,0 +1,74 @@
+// The descriptor of one thing that the user asked for. It doubles as an entry of the history.
+#pragma once
+
+#include "client/model/vocabulary.h"
+
+namespace vemla {
+
+enum class PageType {
+  None = 0,  ///< Showing it closes the client.
+  Loading = 1,
+  Featured = 2,
+  Channels = 3,
+  VideoList = 4,
+  VideoDetail = 5,
+  Login = 6,
+  Register = 7,
+  MySpace = 8,
+  MailShare = 9,
+  Search = 10,
+  Upload = 11,
+  MyUploads = 12,
+  Favorites = 13,
+  History = 14,
+  Comments = 15,
+  PostComment = 16,
+  Downloads = 17,
+  UploadManager = 18,
+  UpgradeDownload = 19,
+  About = 20,
+  Settings = 21,
+};
+
+enum class RequestType {
+  None = 0,
+  SignIn = 1,
+  Index = 2,
+  ColumnCate = 4,
+  Column = 6,
+  ItemInfo = 7,
+  Login = 9,
+  Register = 10,
+  RegisterPage = 11,  ///< Only names a page.
+  MySpace = 12,
+  Share = 13,
+  RankingList = 15,
+  Search = 16,
+  UploadSuccess = 17,
+  Uploading = 18,
+  UploadFail = 19,
+  AddFavor = 21,
+  Dig = 22,
+  Bury = 23,
+  MyFavor = 24,
+  HistoryPage = 26,  ///< Only names a page.
+  GetComment = 27,
+  PutComment = 29,
+  Related = 30,
+  Update = 32,
+  ClearCache = 33,
+  PlayVideoStat = 34,
+  Logout = 35,
+  UrlFetch = 36,
+};
+
+struct CRequestInfo {
+  PageType page_type = PageType::None;
+  RequestType request_type = RequestType::None;
+  OptionalText params;    ///< URL-encoded already; for UrlFetch, the whole address.
+  int list_position = 0;  ///< Where the page's list stood when the user left it.
+
+  bool operator==(const CRequestInfo&) const = default;
+};
+
+}  // namespace vemla
