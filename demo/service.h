@@ -18,14 +18,13 @@
 #include <string_view>
 #include <vector>
 
+#include "demo/catalogue.h"
 #include "demo/fault.h"
 #include "demo/request.h"
 #include "demo/site.h"
 
 namespace demo {
 
-inline constexpr char kDemoEmail[] = "demo@vemla.example";
-inline constexpr char kDemoPassword[] = "demo1234";
 inline constexpr char kPackagePath[] = "/package.cab";
 inline constexpr char kPackageVersion[] = "2.1";
 

@@ -1,0 +1,169 @@
+#include "demo/service.h"
+
+#include <future>
+#include <set>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <httplib.h>
+#include <json/json.h>
+
+#include "tests/support/messages.h"
+
+namespace demo {
+namespace {
+
+using testing::SizeIs;
+
+constexpr char kLogin[] = "email=demo%40vemla.example&password=demo1234";
+
+class DemoService : public testing::Test {
+ protected:
+  httplib::Result Fetch(const std::string& address, const httplib::Headers& headers = {}) const {
+    httplib::Client client(origin_);
+    client.set_url_encode(false);
+    client.set_read_timeout(std::chrono::minutes(2));
+    return client.Get(Path(address), headers);
+  }
+
+  Json::Value Get(const std::string& target) const {
+    return Parse(Fetch(target + (target.find('?') == target.npos ? '?' : '&') + "sessionid=s"));
+  }
+
+  Json::Value Post(const std::string& path, const std::string& form) const {
+    return Parse(httplib::Client(origin_).Post(path, "sessionid=s&" + form,
+                                               "application/x-www-form-urlencoded"));
+  }
+
+  std::string Path(const std::string& address) const {
+    return address.starts_with(origin_) ? address.substr(origin_.size()) : address;
+  }
+
+  static Json::Value Parse(const httplib::Result& result) {
+    Json::Value value;
+    if (result) std::istringstream(result->body) >> value;
+    return value;
+  }
+
+  std::optional<Service> service_{std::in_place};
+  const std::string origin_ = service_->Url("");
+};
+
+TEST_F(DemoService, EveryListedVideoHasItsOwnPictureAndItsClips) {
+  std::set<std::string> pictures;
+  std::set<std::string> clips;
+  const Json::Value first = Get("/ih?type=index&pagesize=30&page=0");
+  for (int page = 0; page < std::stoi(first["pagecount"].asString()); ++page) {
+    const Json::Value list = Get("/ih?type=index&pagesize=30&page=" + std::to_string(page));
+    for (const Json::Value& item : list["items"]) {
+      const Json::Value video = Get("/iteminfo?itemid=" + item["itemid"].asString());
+      const std::string clear = video["clear_url"].asString();
+      pictures.insert(Fetch(video["picurl"].asString())->body);
+      clips.insert({video["fluency_url"].asString(), video["downloadurl"].asString(),
+                    video["clear_transcode"] == "1" ? clear : Fetch(clear)->body});
+    }
+  }
+  EXPECT_THAT(pictures, SizeIs(std::stoi(first["totalvideo"].asString())));
+  EXPECT_GT(pictures.size(), 60u);
+  for (const std::string& clip : clips) EXPECT_GT(Fetch(clip)->body.size(), 50'000u) << clip;
+  EXPECT_EQ(Get("/column?columnid=1&pagesize=30&page=0")["pagecount"], "2");
+  EXPECT_EQ(Get("/search?kw=%E6%BC%93%E6%B1%9F&pagesize=30&page=0")["total"], "1");
+}
+
+TEST_F(DemoService, RemembersWhatASignedInUserDoes) {
+  const std::string form = "email=a%40b.cn&nickname=new&password=1234&authcode=";
+  EXPECT_EQ(Get("/dig?itemid=1001")["status"], "2");
+  ASSERT_EQ(Fetch("/authcode")->status, 200);
+  EXPECT_EQ(Post("/register", form + "0000")["result"], "2");
+  EXPECT_EQ(Post("/register", form + service_->Snapshot().auth_code)["result"], "1");
+  EXPECT_EQ(Post("/register", form + service_->Snapshot().auth_code)["emailStatus"], "-1");
+
+  EXPECT_EQ(Get("/dig?itemid=1001")["status"], "0");
+  EXPECT_EQ(Get("/dig?itemid=1001")["status"], "3");
+  EXPECT_EQ(Get("/addfavor?itemid=1002")["status"], "1");
+  EXPECT_EQ(Get("/myfavor")["items"][0]["itemid"], "1002");
+  EXPECT_EQ(Post("/putcomment", "itemid=1002&mark=5&content=%E5%A5%BD+%21")["auth"], "0");
+  EXPECT_EQ(Get("/getcomment?itemid=1002")["data"][0]["content"], "好 !");
+
+  Get("/logout");
+  EXPECT_EQ(Get("/myspace")["status"], "1");
+  EXPECT_EQ(Post("/login", "email=a%40b.cn&password=4321")["result"], "-1");
+  EXPECT_EQ(Post("/login", "email=a%40b.cn&password=1234")["user"]["nickname"], "new");
+}
+
+TEST_F(DemoService, ListsAnUploadOnceItsLastByteHasArrived) {
+  const std::string form = "user=demo%40vemla.example&title=mine&password=";
+  EXPECT_EQ(Get("/upload?action=check&" + form + "wrong")["result"], false);
+  const std::string url = Get("/upload?action=new&" + form + kDemoPassword)["url"].asString();
+  const std::string file = GeneratedBytes(5000);
+  const auto send_from = [&](size_t position) {
+    httplib::Client(origin_).Post(Path(url) + "&pos=" + std::to_string(position), {},
+                                  httplib::MultipartFormDataItems{{"f", file.substr(position)}});
+  };
+  Post("/login", kLogin);
+
+  service_->Inject("POST /receive", Fault::CutRequest(3000), 1);
+  send_from(0);
+  const size_t position = Get(url + "&pos=0")["pos"].asUInt();
+  EXPECT_THAT(position, testing::AllOf(testing::Gt(0u), testing::Lt(3000u)));
+  EXPECT_EQ(Get("/uploading")["items"][0]["title"], "mine");
+
+  send_from(position);
+  EXPECT_EQ(Get(url + "&pos=0")["status"], "finish");
+  const std::string id = Get("/uploadsuccess")["items"][0]["itemid"].asString();
+  EXPECT_EQ(Fetch(Get("/iteminfo?itemid=" + id)["downloadurl"].asString())->body, file);
+}
+
+TEST_F(DemoService, ServesByteRangesAndCanGetThemWrong) {
+  const struct {
+    Fault fault;
+    const char* range;
+    int status;
+    const char* content_range;
+    const char* body;
+  } cases[] = {
+      {{}, "bytes=4-", 206, "bytes 4-9/10", "456789"},
+      {{}, "bytes=2-3", 206, "bytes 2-3/10", "23"},
+      {{}, "bytes=-2", 206, "bytes 8-9/10", "89"},
+      {{}, "bytes=10-", 416, "bytes */10", ""},
+      {Fault::IgnoreRange(), "bytes=4-", 200, "", "0123456789"},
+      {Fault::WrongRange(), "bytes=4-", 206, "bytes 2-9/10", "23456789"},
+      {Fault::Body("{"), "bytes=4-", 200, "", "{"},
+  };
+  service_->PutFile("/digits", "0123456789");
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(expected.range);
+    service_->Inject("/digits", expected.fault, 1);
+    const httplib::Result reply = Fetch("/digits", {{"Range", expected.range}});
+    EXPECT_EQ(reply->status, expected.status);
+    EXPECT_EQ(reply->get_header_value("Content-Range"), expected.content_range);
+    EXPECT_EQ(reply->body, expected.body);
+  }
+  EXPECT_EQ(Fetch("/../demo_test")->status, 404);
+}
+
+TEST_F(DemoService, AStallEndsWhenFaultsAreClearedOrTheServiceStops) {
+  const std::string path = "/generated/100000.mp4";
+  const auto stall = [&](size_t number) {
+    service_->Inject(path, Fault::Stall(10));
+    auto reply = std::async(std::launch::async, [&] { return Fetch(path); });
+    EXPECT_TRUE(
+        testing_support::Eventually([&] { return service_->Requests(path).size() == number; }));
+    return reply;
+  };
+  auto released = stall(1);
+  service_->ClearFaults();
+  EXPECT_EQ(released.get()->body, GeneratedBytes(100000));
+
+  auto abandoned = stall(2);
+  service_.reset();
+  EXPECT_FALSE(abandoned.get());
+}
+
+TEST_F(DemoService, RefusesAPortThatIsTaken) {
+  EXPECT_THROW(Service({.port = std::stoi(origin_.substr(origin_.rfind(':') + 1))}),
+               std::runtime_error);
+}
+
+}  // namespace
+}  // namespace demo
