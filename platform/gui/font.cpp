@@ -29,7 +29,7 @@ QFont ToQt(const Font& font) {
   return face;
 }
 
-int Baseline(const Font& font) { return font.height - std::lround(GlyphSize(font) * kDescent); }
+int Baseline(const Font& font) { return font.height - std::ceil(GlyphSize(font) * kDescent); }
 
 int Font::Width(std::u16string_view text) const {
   return std::ceil(QFontMetricsF(ToQt(*this)).horizontalAdvance(ToQt(text)));
