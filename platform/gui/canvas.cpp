@@ -70,6 +70,12 @@ void Canvas::Draw(const PixelView& picture, Point at) {
              picture.size.height, picture.stride * sizeof *picture.pixels, QImage::Format_RGB32));
 }
 
+void Canvas::Draw(const Canvas& source, const Rect& part, const Rect& area) {
+  if (area.Overlaps(visible())) {
+    surface_->painter.drawImage(ToQt(area), source.surface_->pixels, ToQt(part));
+  }
+}
+
 void Canvas::DrawText(std::u16string_view text, const Rect& area, const TextStyle& style) {
   if (text.empty() || !area.Overlaps(visible())) return;
   const Scope clip(*this, area);

@@ -54,6 +54,9 @@ class Canvas {
   /// Stretched to fill the area.
   void Draw(const Image& image, const Rect& area);
   void Draw(const PixelView& picture, Point at);
+  /// `part` of another canvas, stretched to fill the area. The source's current clip and origin
+  /// don't apply to it.
+  void Draw(const Canvas& source, const Rect& part, const Rect& area);
 
   /// Clipped to the area. Lines end only where the text has a line feed.
   void DrawText(std::u16string_view text, const Rect& area, const TextStyle& style);

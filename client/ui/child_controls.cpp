@@ -1,0 +1,32 @@
+#include "client/ui/child_controls.h"
+
+namespace vemla {
+
+void ChildControls::PenDown(const PenEvent& pen) {
+  for (const Child& child : controls_) {
+    // A hidden control may share its place with the one that shows, as play and pause do.
+    if (child.control->IsVisible() && child.control->HitTest(pen.point)) {
+      child.control->OnPenDown(pen);
+      return;
+    }
+  }
+}
+
+void ChildControls::PenMove(const PenEvent& pen) {
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    if (controls_[i].pen == Pen::Drags) controls_[i].control->OnPenMove(pen);
+  }
+}
+
+void ChildControls::PenUp(const PenEvent& pen) {
+  for (std::size_t i = 0; i < controls_.size(); ++i) controls_[i].control->OnPenUp(pen);
+}
+
+void ChildControls::Draw(Canvas& canvas) {
+  const Rect visible = canvas.visible();
+  for (const Child& child : controls_) {
+    if (child.control->GetRect().Overlaps(visible)) child.control->Draw(canvas);
+  }
+}
+
+}  // namespace vemla

@@ -1,0 +1,25 @@
+// A picture drawn to fill a rectangle. The scaled copy is made once per size, since scaling well
+// costs more than drawing.
+#pragma once
+
+#include "platform/gui/canvas.h"
+
+namespace vemla {
+
+class FittedPicture {
+ public:
+  FittedPicture() = default;
+  explicit FittedPicture(platform::Image picture) : picture_(std::move(picture)) {}
+
+  explicit operator bool() const { return static_cast<bool>(picture_); }
+  const platform::Image& picture() const { return picture_; }
+  platform::Size size() const { return picture_.size(); }
+
+  void Draw(platform::Canvas& canvas, const platform::Rect& area) const;
+
+ private:
+  platform::Image picture_;
+  mutable platform::Image fitted_;
+};
+
+}  // namespace vemla
