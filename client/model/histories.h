@@ -17,7 +17,8 @@ class CWatchHistoryModel {
   /// Newest first.
   const Records<CVideoInfo>& items() const { return items_; }
 
-  /// A video that is listed already moves to the front.
+  /// A video that is listed already moves to the front. Beyond the limit the oldest leaves the
+  /// list, but keeps its row.
   void AddToWatchHistory(const CVideoDetail& detail);
   /// False when this very record is not listed.
   bool RemoveFromWatchHistory(const CVideoInfo& item);

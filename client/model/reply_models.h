@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,21 @@ struct PagedListModel : ListModel<Record> {
 
 enum class VideoListKind { Channel = 0, Featured = 1, Search = 2, Ranking = 3, None = 4 };
 
+struct QueryPair {
+  std::u16string key;
+  std::u16string value;
+
+  bool operator==(const QueryPair&) const = default;
+};
+
 /// The one list that the featured, channel, search and ranking replies take turns to fill.
 struct CVideoListModel : PagedListModel<CVideoInfo> {
   VideoListKind kind = VideoListKind::None;
   OptionalText type_text;  ///< The channel's id, or the featured list's "type".
+
+  /// What a details request adds to tell the service from which list the video was chosen; none
+  /// for the ranking list.
+  std::optional<QueryPair> DetailOrigin() const;
 };
 
 struct CVideoCountModel {

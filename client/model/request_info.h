@@ -62,11 +62,20 @@ enum class RequestType {
   UrlFetch = 36,
 };
 
+/// Each holder has a copy of its own. Whether a finished request may still report is not here: it
+/// belongs to the task that runs it, since another thread clears it.
 struct CRequestInfo {
   PageType page_type = PageType::None;
   RequestType request_type = RequestType::None;
   OptionalText params;    ///< URL-encoded already; for UrlFetch, the whole address.
   int list_position = 0;  ///< Where the page's list stood when the user left it.
+
+  /// For a second use of the descriptor; the list position stays.
+  void Clear() {
+    page_type = PageType::None;
+    request_type = RequestType::None;
+    params.reset();
+  }
 
   bool operator==(const CRequestInfo&) const = default;
 };

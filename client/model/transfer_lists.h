@@ -1,5 +1,6 @@
-// The lists of downloads and of uploads, mirrored in their tables. A write that fails is not
-// reported: the list goes on in memory.
+// The lists of downloads and of uploads, mirrored in their tables by row id. A write that fails is
+// not reported: the list goes on in memory. Like the rest of the model they belong to the UI
+// thread, so a scheduler asks for the next transfer inside a call on that thread.
 #pragma once
 
 #include <memory>
@@ -30,11 +31,16 @@ class TransferList {
   void SaveProgress(const TransferRecord& item) const;
   void DeleteRow(const TransferRecord& item) const;
 
-  /// Empties the list and ends every task. What was running or waiting is stored as paused.
+  /// Empties the list and ends every task. What was running or waiting is stored as paused, and
+  /// the rows of deleted transfers go.
   void Close();
 
  protected:
   explicit TransferList(TransferTable table) : table_(table) {}
+  ~TransferList() { Close(); }
+
+  /// At the front. The list owns the item from then on.
+  void Add(std::shared_ptr<TransferRecord> item);
 
   Records<TransferRecord> items_;
 

@@ -57,7 +57,9 @@ struct TransferRecord : PictureRecord, ByteCounts, std::enable_shared_from_this<
   }
   void StopTask();
   /// Stops the task and destroys it.
-  void DropTask();
+  void DropTask() { SetTask(nullptr); }
+  /// Stops and destroys the task that the record had, so that no two tasks move its bytes.
+  void SetTask(std::unique_ptr<TransferTask> new_task);
 };
 
 struct CDownloadInfo final : TransferRecord {

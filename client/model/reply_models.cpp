@@ -1,0 +1,28 @@
+#include "client/model/reply_models.h"
+
+#include <algorithm>
+
+#include "client/model/local_db.h"
+
+namespace vemla {
+
+std::optional<QueryPair> CVideoListModel::DetailOrigin() const {
+  switch (kind) {
+    case VideoListKind::Channel: return QueryPair{u"columnid", std::u16string(OrEmpty(type_text))};
+    case VideoListKind::Featured: return QueryPair{u"type", std::u16string(OrEmpty(type_text))};
+    case VideoListKind::Search: return QueryPair{u"search", u"1"};
+    default: return std::nullopt;
+  }
+}
+
+std::shared_ptr<CColumnInfo> CColumnListModel::FindItemById(const OptionalText& id) const {
+  if (!id) return nullptr;
+  const auto found = std::ranges::find(items, id, [](const auto& column) { return column->id; });
+  return found != items.end() ? *found : nullptr;
+}
+
+CLoginModel::CLoginModel() : remembered(CLocalDb().LoadLoginInfo()) {}
+
+void CLoginModel::SaveLoginInfo() const { static_cast<void>(CLocalDb().SaveLoginInfo(remembered)); }
+
+}  // namespace vemla

@@ -1,0 +1,246 @@
+// The local tables: what they keep, how stored rows come back, and what a damaged database does.
+#include "client/model/local_db.h"
+
+#include <gmock/gmock.h>
+#include <linux/capability.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "client/model/sql_database.h"
+#include "platform/core/file.h"
+#include "tests/support/scratch_home.h"
+
+namespace vemla {
+namespace {
+
+using namespace std::literals;
+using testing::ElementsAre;
+using testing::Field;
+using testing::Pointee;
+
+/// While it lives, the superuser's thread is held to the permissions of files as their owner is.
+class FilePermissionsHold {
+ public:
+  FilePermissionsHold() {
+    syscall(SYS_capget, &header_, saved_);
+    __user_cap_data_struct held[2] = {saved_[0], saved_[1]};
+    held[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
+    syscall(SYS_capset, &header_, held);
+  }
+  ~FilePermissionsHold() { syscall(SYS_capset, &header_, saved_); }
+
+ private:
+  __user_cap_header_struct header_ = {_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
+};
+
+class LocalDb : public testing::Test {
+ protected:
+  std::filesystem::path DatabaseFile() const {
+    return home.path() / "Program Files/VemlaMobile/VemlaMobileDB.db";
+  }
+
+  /// As an earlier version, or a person with the sqlite3 shell, would have written it.
+  void RunByHand(const char* statements) const {
+    sqlite3* connection = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabaseFile().c_str(), &connection), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(connection, statements, nullptr, nullptr, &error), SQLITE_OK) << error;
+    sqlite3_free(error);
+    sqlite3_close(connection);
+  }
+
+  /// Every file of the home that holds the text, in UTF-8 or in UTF-16.
+  std::vector<std::filesystem::path> FilesHolding(std::u16string_view text) const {
+    const std::string utf8 = ToUtf8(text);
+    const std::string utf16(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
+      if (!entry.is_regular_file()) continue;
+      const std::string bytes(AsChars(platform::ReadWholeFile(entry.path()).value()));
+      if (bytes.find(utf8) != bytes.npos || bytes.find(utf16) != bytes.npos) {
+        found.push_back(entry.path());
+      }
+    }
+    return found;
+  }
+
+  testing_support::ScratchHome home;
+  CLocalDb table;
+};
+
+constexpr const char* kDownloadTable =
+    "create table DOWNLOAD_TABLE(id INTEGER PRIMARY KEY AUTOINCREMENT, videourl TEXT, itemid "
+    "TEXT, title TEXT, filepath TEXT, filename TEXT, totallen INTEGER, curlen INTEGER, picurl "
+    "TEXT, downloadstatus INTEGER);";
+constexpr const char* kUploadTable =
+    "create table UPLOAD_TABLE(id INTEGER PRIMARY KEY AUTOINCREMENT, userid TEXT, title TEXT, "
+    "content TEXT, tags TEXT, channelid TEXT, filepath TEXT, totallen INTEGER, curlen INTEGER, "
+    "uploadstatus INTEGER, uploadret INTEGER, itemid INTEGER, token TEXT, uploadurl TEXT, serverip "
+    "TEXT, mpsurl TEXT);";
+constexpr const char* kLoginTable =
+    "create table LOGININFO_TABLE(id INTEGER PRIMARY KEY AUTOINCREMENT, email TEXT, pswd TEXT, "
+    "issave INTEGER);";
+
+TEST_F(LocalDb, DownloadsRoundTripFromTheFirstStart) {
+  EXPECT_TRUE(table.LoadDownloadRows().empty());
+  CDownloadInfo item;
+  item.video_url = u"http://v/1.mp4";
+  item.item_id = u"1";
+  item.title = u"Tom's \"栗舟\"";
+  item.folder = u"\\My Documents\\VemlaDownload";
+  item.file_name = u"a.mp4";
+  item.total_bytes = 5'000'000'000;
+  item.done_bytes = 4'500'000'000;
+  item.state = TransferState::Paused;
+  ASSERT_TRUE(table.InsertDownloadRow(item));
+  EXPECT_EQ(item.row_id, 1);
+
+  item.file_name = u"a[1].mp4";
+  item.done_bytes = 4'900'000'000;
+  item.state = TransferState::Finished;
+  ASSERT_TRUE(table.SaveDownloadFileName(item));
+  ASSERT_TRUE(table.SaveTransferProgress(TransferTable::Downloads, item));
+  ASSERT_TRUE(table.SaveTransferStatus(TransferTable::Downloads, item));
+
+  const auto loaded = table.LoadDownloadRows();
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0]->row_id, 1);
+  EXPECT_EQ(loaded[0]->title, item.title);
+  EXPECT_EQ(loaded[0]->VideoPath(), u"\\My Documents\\VemlaDownload\\a[1].mp4");
+  EXPECT_EQ(loaded[0]->total_bytes, 5'000'000'000u);
+  EXPECT_EQ(loaded[0]->done_bytes, 4'900'000'000u);
+  EXPECT_EQ(loaded[0]->picture_url, std::nullopt);
+  EXPECT_EQ(loaded[0]->state, TransferState::Finished);
+}
+
+TEST_F(LocalDb, StoredTransfersComeBackPausedAndDeletedOnesStayAway) {
+  RunByHand(kDownloadTable);
+  RunByHand(kUploadTable);
+  // Rows 1 to 7 hold the states 0 to 5 and NULL.
+  for (const char* state : {"0", "1", "2", "3", "4", "5", "NULL"}) {
+    RunByHand(("insert into DOWNLOAD_TABLE values(null,'u','i','t','p','f',10,5,'',"s + state +
+               ");insert into UPLOAD_TABLE values(null,'me','t','','','','p',10,5," + state +
+               ",0,'','','','','')")
+                  .c_str());
+  }
+  RunByHand(
+      "insert into UPLOAD_TABLE values(null,'other','t','','','','p',1,1,2,0,'','','','','')");
+
+  const auto state = &TransferRecord::state;
+  const auto row = &TransferRecord::row_id;
+  const auto expected =
+      ElementsAre(Pointee(AllOf(Field(row, 7), Field(state, TransferState::Failed))),
+                  Pointee(AllOf(Field(row, 5), Field(state, TransferState::Finished))),
+                  Pointee(AllOf(Field(row, 4), Field(state, TransferState::Failed))),
+                  Pointee(AllOf(Field(row, 3), Field(state, TransferState::Paused))),
+                  Pointee(AllOf(Field(row, 2), Field(state, TransferState::Paused))),
+                  Pointee(AllOf(Field(row, 1), Field(state, TransferState::Paused))));
+  EXPECT_THAT(table.LoadDownloadRows(), expected);
+  EXPECT_THAT(table.LoadUploadRows(u"me"), expected);
+  EXPECT_TRUE(table.LoadUploadRows(std::nullopt).empty());
+}
+
+TEST_F(LocalDb, UploadsKeepTheirTicket) {
+  CUploadInfo first, second;
+  ASSERT_TRUE(table.InsertUploadRow(first, u"me"));
+  ASSERT_TRUE(table.InsertUploadRow(second, u"me"));
+  EXPECT_EQ(first.row_id, 1);
+  EXPECT_EQ(second.row_id, 2);
+
+  EXPECT_FALSE(table.SaveUploadResult(first));
+  EXPECT_EQ(table.LoadUploadRows(u"me")[1]->ticket, std::nullopt);
+  first.ticket = CUploadTicket{.item_id = 77, .token = u"t'k", .url = u"http://up/?a=1"};
+  ASSERT_TRUE(table.SaveUploadResult(first));
+  EXPECT_EQ(table.LoadUploadRows(u"me")[1]->ticket, first.ticket);
+
+  ASSERT_TRUE(table.DeleteTransferRow(TransferTable::Uploads, second));
+  ASSERT_TRUE(table.DeleteTransferRow(TransferTable::Uploads, second));
+  EXPECT_THAT(table.LoadUploadRows(u"me"), ElementsAre(Pointee(Field(&CUploadInfo::row_id, 1))));
+}
+
+TEST_F(LocalDb, WatchedVideosNewestFirst) {
+  CVideoInfo video;
+  for (const auto* id : {u"a", u"b", u"a"}) {
+    video.item_id = id;
+    ASSERT_TRUE(table.InsertWatchedRow(video));
+  }
+  ASSERT_TRUE(table.DeleteWatchedRow(u"b"));
+  const auto id = Field(&CVideoInfo::item_id, testing::_);
+  EXPECT_THAT(table.LoadWatchedRows(), ElementsAre(Pointee(id), Pointee(id)));
+  ASSERT_TRUE(table.DeleteWatchedRow(u"a"));
+  EXPECT_TRUE(table.LoadWatchedRows().empty());
+}
+
+TEST_F(LocalDb, PasswordInClearIsReadAndThenSealed) {
+  constexpr std::u16string_view kPassword = u"hunter2-栗舟";
+  RunByHand(kLoginTable);
+  RunByHand(
+      "insert into LOGININFO_TABLE values(null,'me@x.cn','hunter2-栗舟',0);"
+      "insert into LOGININFO_TABLE values(null,'second@x.cn','',1)");
+  CLoginInfo login = table.LoadLoginInfo();
+  EXPECT_EQ(login, (CLoginInfo{u"me@x.cn", std::u16string(kPassword), false}));
+  ASSERT_THAT(FilesHolding(kPassword), ElementsAre(DatabaseFile()));
+
+  login.email.reset();
+  ASSERT_TRUE(table.SaveLoginInfo(login));
+  EXPECT_THAT(FilesHolding(kPassword), testing::IsEmpty());
+  EXPECT_EQ(table.LoadLoginInfo(), login);
+
+  // The first row is the one that is kept.
+  login.password = u"other";
+  ASSERT_TRUE(table.SaveLoginInfo(login));
+  EXPECT_EQ(table.LoadLoginInfo(), login);
+  CSqlDatabase database;
+  database.Open(FromUtf8(DatabaseFile().string()));
+  EXPECT_EQ(database.QueryInteger(u"select count(*) from LOGININFO_TABLE where email=''"), 1);
+}
+
+TEST_F(LocalDb, FirstLoginSaveMakesTheTable) {
+  const CLoginInfo login{u"me@x.cn", std::nullopt, true};
+  EXPECT_EQ(table.LoadLoginInfo(), CLoginInfo());
+  ASSERT_TRUE(table.SaveLoginInfo(login));
+  EXPECT_EQ(table.LoadLoginInfo(), login);
+}
+
+TEST_F(LocalDb, DamagedDatabaseIsLeftAsItWas) {
+  const std::string garbage(4096, 'x');
+  ASSERT_TRUE(platform::WriteFileAtomically(DatabaseFile(), AsBytes(garbage)));
+  CDownloadInfo download;
+  CUploadInfo upload;
+  EXPECT_FALSE(table.InsertDownloadRow(download));
+  EXPECT_FALSE(table.InsertUploadRow(upload, u"me"));
+  EXPECT_EQ(upload.row_id, TransferRecord::kNoRow);
+  EXPECT_FALSE(table.SaveLoginInfo({u"me@x.cn", u"secret", true}));
+  EXPECT_TRUE(table.LoadDownloadRows().empty());
+  EXPECT_EQ(table.LoadLoginInfo(), CLoginInfo());
+  EXPECT_EQ(AsChars(platform::ReadWholeFile(DatabaseFile()).value()), garbage);
+}
+
+TEST_F(LocalDb, ReadOnlyOrLockedDatabaseRefusesWrites) {
+  CUploadInfo upload;
+  ASSERT_TRUE(table.InsertUploadRow(upload, u"me"));
+
+  // Another connection holds the write lock for the whole of the wait.
+  CSqlDatabase holder;
+  holder.Open(FromUtf8(DatabaseFile().string()));
+  holder.Execute(u"begin exclusive");
+  const CLocalDb impatient(std::chrono::milliseconds(20));
+  EXPECT_FALSE(impatient.InsertUploadRow(upload, u"me"));
+  EXPECT_EQ(upload.row_id, TransferRecord::kNoRow);
+  EXPECT_FALSE(impatient.SaveLoginInfo({u"me@x.cn", u"secret", true}));
+  holder.Execute(u"rollback");
+  holder.Close();
+
+  const FilePermissionsHold held;
+  chmod(DatabaseFile().c_str(), 0400);
+  EXPECT_FALSE(table.InsertUploadRow(upload, u"me"));
+  EXPECT_EQ(upload.row_id, TransferRecord::kNoRow);
+  EXPECT_FALSE(table.SaveLoginInfo({u"me@x.cn", u"secret", true}));
+  EXPECT_EQ(table.LoadUploadRows(u"me").size(), 1u);
+}
+
+}  // namespace
+}  // namespace vemla
