@@ -77,6 +77,7 @@ std::optional<std::string> SealSecret(std::string_view secret) {
 }
 
 std::optional<std::string> OpenSecret(std::string_view sealed_text) {
+  if (sealed_text.empty()) return std::nullopt;
   Bytes sealed(sealed_text.size(), 0);
   std::size_t length = 0;
   const char* end = nullptr;
