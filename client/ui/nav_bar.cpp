@@ -81,12 +81,8 @@ void CNavBar::Draw(Canvas& canvas) {
 }
 
 void CNavBar::Layout() {
-  if (items_.empty()) return;
-  const Rect bar = GetRect();
-  const int width = bar.width() / static_cast<int>(items_.size());
   for (std::size_t i = 0; i < items_.size(); ++i) {
-    const int left = bar.left + static_cast<int>(i) * width;
-    items_[i]->SetRect({left, bar.top, left + width, bar.bottom});
+    items_[i]->SetRect(EqualShare(GetRect(), i, items_.size()));
   }
 }
 

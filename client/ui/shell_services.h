@@ -35,8 +35,7 @@ class ShellServices {
   virtual int RunInputDialog(platform::Window& owner, platform::OptionalText& text, EditStyle style,
                              ValidationKind kind, const platform::OptionalText& comparison) = 0;
 
- protected:
-  ~ShellServices() = default;
+  virtual ~ShellServices() = default;
 };
 
 /// Null for none, as in a program without a shell: a tap on a text then opens nothing.

@@ -25,6 +25,14 @@ constexpr Color ColorRef(std::uint32_t bbggrr) {
   return platform::Rgb((bbggrr & 0xFF) << 16 | (bbggrr & 0xFF00) | (bbggrr >> 16 & 0xFF));
 }
 
+/// Part `index` of `count` equal columns of the rectangle, left to right; the remainder at the
+/// right belongs to none.
+constexpr Rect EqualShare(const Rect& whole, std::size_t index, std::size_t count) {
+  const int width = whole.width() / static_cast<int>(count);
+  const int left = whole.left + static_cast<int>(index) * width;
+  return {left, whole.top, left + width, whole.bottom};
+}
+
 /// `Selected` is also pressed, checked and current.
 enum class ElementState { Normal = 0, Selected = 1, Disabled = 2 };
 

@@ -1,0 +1,66 @@
+#include "client/ui/progress_bar.h"
+
+#include <algorithm>
+
+#include "client/ui/skin_files.h"
+#include "platform/core/format.h"
+
+namespace vemla {
+namespace {
+
+constexpr double kMegabyte = 1048576;
+
+int Keep(platform::Image picture, platform::Image& slot) {
+  if (!picture) return -1;
+  slot = std::move(picture);
+  return 0;
+}
+
+}  // namespace
+
+int CProgressBar::SetBkImage(std::u16string_view path) {
+  platform::Image picture;
+  const int result = Keep(LoadPicture(path), picture);
+  if (result == 0) background_ = FittedPicture(std::move(picture));
+  return result;
+}
+
+int CProgressBar::SetFillImage(std::u16string_view path) { return Keep(LoadPicture(path), fill_); }
+
+int CProgressBar::SetFont(int height, int weight) {
+  font_ = {.height = height, .weight = weight};
+  return 0;
+}
+
+void CProgressBar::SetPos(std::uint32_t current) {
+  current_ = current;
+  if (total_ != 0) {
+    // A server may report more bytes than it announced: the fill stays within the bar.
+    const double width = static_cast<double>(current_) / total_ * GetRect().width();
+    fill_width_ = static_cast<int>(std::clamp(width, 0.0, static_cast<double>(GetRect().width())));
+  }
+  Redraw();
+}
+
+void CProgressBar::Release() {
+  background_ = {};
+  fill_ = {};
+  font_ = {};
+}
+
+void CProgressBar::Draw(Canvas& canvas) {
+  if (!IsVisible() || GetRect().empty()) return;
+  const Rect& bar = GetRect();
+  background_.Draw(canvas, bar);
+  if (fill_width_ > 0 && fill_width_ <= bar.width()) {
+    const int top = bar.top + (background_.size().height - fill_.size().height) / 2;
+    canvas.Draw(fill_, Rect::At({bar.left, top}, {fill_width_, fill_.size().height}));
+  }
+  const std::u16string text =
+      platform::Format(u"%.2f/%.2fMB", current_ / kMegabyte, total_ / kMegabyte);
+  canvas.DrawText(
+      text, bar,
+      {font_, platform::kBlack, {platform::Align::Center, platform::VerticalAlign::Middle}});
+}
+
+}  // namespace vemla

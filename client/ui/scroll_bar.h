@@ -1,0 +1,31 @@
+// The faint thumb that a scrolling control shows at its edge while its content doesn't fit. It has
+// no track and takes no input: its owner gives it the offset and the largest offset.
+#pragma once
+
+#include "client/ui/skin_ctrl.h"
+
+namespace vemla {
+
+class CSkinScrollBar : public CSkinCtrl {
+ public:
+  // Take effect at the next Layout.
+  void SetPos(int position) { position_ = position; }
+  void SetRange(int range) { range_ = range; }
+  void SetColor(Color color) { color_ = color; }
+  const Rect& GetThumbRect() const { return thumb_; }
+
+  void Release() override;
+  /// Blends the thumb over the owner's content.
+  void Draw(Canvas& canvas) override;
+  /// Works out the thumb, only while visible. The bar runs along its longer side. While the content
+  /// is pulled past an end the thumb is cut at that end.
+  void Layout() override;
+
+ private:
+  int position_ = 0;
+  int range_ = 1;
+  Rect thumb_;
+  Color color_ = platform::kWhite;
+};
+
+}  // namespace vemla
