@@ -122,6 +122,7 @@ class FormatReader {
   }
 
   void MoveTo(int64_t position);
+  int64_t Bound() const;
   bool Fill();
   const Run* FindRun(int64_t position) const;
   bool ReadInput();
@@ -136,6 +137,8 @@ class FormatReader {
 
   std::deque<Run> window_;  ///< Adjoining runs: the bytes at hand, some of them already read.
   std::shared_ptr<uint8_t[]> block_;
+  std::shared_ptr<const void> ahead_block_;  ///< What keeps `ahead_` alive.
+  std::vector<uint8_t> peeked_;
   std::span<uint8_t> room_;  ///< What is still free of `block_`.
 
   int64_t position_ = 0;

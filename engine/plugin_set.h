@@ -5,8 +5,9 @@
 
 namespace engine {
 
-/// Every library in the folder `plugins` beside the engine's own. There is one set at a time, and
-/// it must outlive the nodes of its classes. A library that won't load is left out.
+/// Every library in the folder `plugins` beside the engine's own, in the order of their names.
+/// There is one set at a time, and it must outlive the nodes of its classes. A library that won't
+/// load is left out.
 class PluginSet {
  public:
   PluginSet();
@@ -15,7 +16,11 @@ class PluginSet {
   ~PluginSet();
 
  private:
-  std::vector<void (*)()> unregister_;
+  struct Library {
+    void* handle;
+    void (*unregister)();
+  };
+  std::vector<Library> libraries_;
 };
 
 }  // namespace engine

@@ -1,0 +1,60 @@
+// Opens an address, chooses the reader for its content and delivers the packets of its streams.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/format.h"
+
+namespace engine {
+
+class Demuxer {
+ public:
+  explicit Demuxer(const Host& host) : host_(host) {}
+  Demuxer(const Demuxer&) = delete;
+  Demuxer& operator=(const Demuxer&) = delete;
+  ~Demuxer();
+
+  /// Errors are shown through the host, unless it has asked to stop.
+  Result Open(std::string_view url);
+
+  CFormatBase& format() const { return *format_; }
+
+  /// The next packet that has a stream and some bytes, with the format's time offset added; else
+  /// EndOfData, or Failed once the host asks to stop.
+  Result Read(MediaPacket& packet);
+
+  /// To that part of the duration: by position where the format seeks so, else by time.
+  Result Seek(Fraction fraction);
+  /// To a time; for a format that seeks by position, the position that the duration puts it at.
+  Result SeekTime(Ticks time);
+
+  /// The container's, else an estimate from the size and what has been read; kNoTime while unknown.
+  Ticks Duration() const;
+  /// Bytes read of the input so far, and its length where that is known.
+  int64_t BytesRead() const;
+  int64_t Length() const;
+
+ private:
+  FormatReader& NextReader();
+  Result Seek(const SeekRequest& request);
+
+  const Host& host_;
+  std::string url_;
+  std::unique_ptr<CFormatBase> format_;
+
+  struct Progress {
+    bool ended = false;
+    Ticks last_time = kNoTime;
+    int64_t last_position = -1;
+    int idle_calls = 0;
+  };
+  std::vector<Progress> progress_;
+  size_t turn_ = 0;
+  /// The latest time read, and the position that it was read at, for estimating the duration.
+  Ticks latest_time_ = kNoTime;
+  int64_t latest_position_ = 0;
+};
+
+}  // namespace engine

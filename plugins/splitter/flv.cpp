@@ -1,0 +1,297 @@
+#include "plugins/splitter/flv.h"
+
+#include <optional>
+
+#include "plugins/splitter/audio_specific_config.h"
+
+namespace splitter {
+namespace {
+
+using namespace engine;
+
+constexpr FourCC kFlvClass = "FLV_"_cc;
+constexpr uint8_t kAudioTag = 8;
+constexpr uint8_t kVideoTag = 9;
+constexpr int kKeyFrame = 1;
+
+enum class SoundFormat { Pcm = 0, Adpcm = 1, Mp3 = 2, Aac = 10 };
+enum class VideoCodec { Flv1 = 2, Vp6Alpha = 5, Avc = 7 };
+enum class AvcPacket { SequenceHeader = 0, Nalu = 1, EndOfSequence = 2 };
+constexpr uint8_t kAacSequenceHeader = 0;
+
+struct TagHeader {
+  int64_t position;  ///< Of the previous-tag-size word before it, where reading can resume.
+  uint8_t type;
+  uint32_t size;
+  int32_t time;  ///< Milliseconds.
+};
+
+std::optional<TagHeader> ReadTagHeader(FormatReader& reader) {
+  TagHeader tag{reader.position(), 0, 0, 0};
+  Uint24 size, stamp;
+  uint8_t extension = 0;
+  if (!reader.ReadBE(Pad<4>{}, tag.type, size, stamp, extension, Pad<3>{})) return std::nullopt;
+  tag.size = size;
+  tag.time = static_cast<int32_t>(uint32_t{extension} << 24 | stamp);
+  return tag;
+}
+
+bool IsAudioOrVideo(const TagHeader& tag) { return tag.type == kAudioTag || tag.type == kVideoTag; }
+
+Match FlvRecognise(CFlvFormat&, Bytes head) {
+  return head.size() >= 3 && head[0] == 'F' && head[1] == 'L' && head[2] == 'V' ? Match::Certain
+                                                                                : Match::No;
+}
+
+Result FlvInit(CFlvFormat& flv) {
+  FormatReader& reader = flv.reader();
+  std::array<uint8_t, 3> signature{};
+  if (reader.Read(signature) < 3) return Result::EndOfData;
+  if (signature[0] != 'F' || signature[1] != 'L' || signature[2] != 'V')
+    return Result::NotSupported;
+  uint32_t header_size = 0;
+  if (!reader.ReadBE(Pad<2>{}, header_size)) return Result::EndOfData;
+  flv.data_offset = header_size;
+  flv.data_start = header_size;
+  // A network stream is never read to its end for its size: the engine has set what it knows.
+  if (!reader.input() || !IsNetworkStream(*reader.input()) || flv.file_size < 0) {
+    if (const std::optional<int64_t> length = reader.Length()) flv.file_size = *length;
+  }
+  flv.index.clear();
+  if (!reader.Seek(flv.data_offset)) return Result::BadData;
+  return Result::Ok;
+}
+
+FormatStream* FindOrAddStream(CFlvFormat& flv, int number, bool& made) {
+  made = false;
+  if (FormatStream* stream = Format_FindStream(flv, number)) return stream;
+  FormatStream* stream = Format_AddStream(flv);
+  if (!stream) return nullptr;
+  stream->number = number;
+  made = true;
+  return stream;
+}
+
+/// Gives the tag's time, after the first audio or video tag has made it the base.
+Ticks TagTime(CFlvFormat& flv, const TagHeader& tag) {
+  if (!flv.time_base_set) {
+    flv.time_base = tag.time;
+    flv.time_base_set = true;
+  }
+  return MillisecondsToTicks(std::max<int64_t>(int64_t{tag.time} - flv.time_base, 0));
+}
+
+std::optional<AudioTag> AudioTagOf(int sound_format) {
+  switch (static_cast<SoundFormat>(sound_format)) {
+    case SoundFormat::Pcm: return AudioTag::Pcm;
+    case SoundFormat::Adpcm: return AudioTag::Adpcm;
+    case SoundFormat::Mp3: return AudioTag::Mp3;
+    case SoundFormat::Aac: return AudioTag::Aac;
+  }
+  return std::nullopt;
+}
+
+PacketFormat NewFormat(PacketType type) {
+  PacketFormat format;
+  format.type = type;
+  format.packet_rate = {1000, 24};
+  return format;
+}
+
+/// Fills the packet with what is left of the tag; false when the tag is cut short.
+bool Emit(FormatReader& reader, FormatStream& stream, Ticks time, MediaPacket& packet) {
+  std::optional<BlockRef> data = reader.ReadAsRef(reader.Remaining());
+  if (!data) return false;
+  packet.data = std::move(*data);
+  packet.stream = &stream;
+  packet.time = time;
+  return true;
+}
+
+/// What an audio tag gives: a packet, nothing (a sequence header, a tag too short), or an error.
+std::optional<Result> ReadAudio(CFlvFormat& flv, FormatReader& reader, const TagHeader& tag,
+                                uint8_t flags, MediaPacket& packet) {
+  bool made = false;
+  FormatStream* stream = FindOrAddStream(flv, kFlvAudioStream, made);
+  if (!stream) return Result::NoMemory;
+  const Ticks time = TagTime(flv, tag);
+  if (made) {
+    const std::optional<AudioTag> audio_tag = AudioTagOf(flags >> 4);
+    if (!audio_tag) return Result::NotSupported;
+    stream->format = NewFormat(PacketType::Audio);
+    AudioFormat& audio = stream->format.audio;
+    audio.tag = *audio_tag;
+    audio.channels = (flags & 1) + 1;
+    audio.sample_rate = 44100 << (flags >> 2 & 3) >> 3;
+    audio.bits = 16;
+    stream->format.byte_rate = int64_t{audio.sample_rate} * audio.channels * 2;
+    if (audio.tag != AudioTag::Aac) Format_PrepairStream(*stream);
+  }
+  if (stream->format.audio.tag == AudioTag::Aac) {
+    const std::optional<uint8_t> aac_packet = reader.ReadByte();
+    if (!aac_packet) return std::nullopt;
+    if (*aac_packet == kAacSequenceHeader) {
+      const std::vector<uint8_t> bytes = reader.ReadUpTo(reader.Remaining()).ToVector();
+      AudioSpecificConfig config;
+      ParseAudioSpecificConfig(config, bytes);
+      if (config.channel_configuration > 7) return Result::Failed;
+      stream->format.audio.channels = kChannelsByConfiguration[config.channel_configuration];
+      stream->format.audio.sample_rate = config.frequency;
+      stream->format.extra = bytes;
+      Format_PrepairStream(*stream);
+      return std::nullopt;
+    }
+  }
+  if (!Emit(reader, *stream, time, packet)) return Result::EndOfData;
+  return Result::Ok;
+}
+
+std::optional<Result> ReadVideo(CFlvFormat& flv, FormatReader& reader, const TagHeader& tag,
+                                uint8_t flags, MediaPacket& packet) {
+  bool made = false;
+  FormatStream* stream = FindOrAddStream(flv, kFlvVideoStream, made);
+  if (!stream) return Result::NoMemory;
+  const Ticks time = TagTime(flv, tag);
+  if (made) {
+    stream->format = NewFormat(PacketType::Video);
+    switch (static_cast<VideoCodec>(flags & 15)) {
+      case VideoCodec::Flv1: stream->format.video.fourcc = "FLV1"_cc; break;
+      case VideoCodec::Avc: stream->format.video.fourcc = "FAVC"_cc; break;
+      case VideoCodec::Vp6Alpha: return std::nullopt;
+      default: return Result::NotSupported;
+    }
+  }
+  if (stream->format.video.fourcc == "FAVC"_cc) {
+    uint8_t avc_packet = 0;
+    if (!reader.ReadBE(avc_packet, Pad<3>{})) return std::nullopt;
+    switch (static_cast<AvcPacket>(avc_packet)) {
+      case AvcPacket::EndOfSequence: return std::nullopt;
+      case AvcPacket::SequenceHeader:
+        stream->format.extra = reader.ReadUpTo(reader.Remaining()).ToVector();
+        Format_PrepairStream(*stream);
+        return std::nullopt;
+      case AvcPacket::Nalu: break;
+    }
+  }
+  if (made) Format_PrepairStream(*stream);
+  if (!Emit(reader, *stream, time, packet)) return Result::EndOfData;
+  packet.key = flags >> 4 == kKeyFrame;
+  if (packet.key) FlvAddKeyframe(flv, tag.position);
+  return Result::Ok;
+}
+
+Result FlvReadPacket(CFlvFormat& flv, FormatReader& reader, MediaPacket& packet) {
+  for (;;) {
+    const std::optional<TagHeader> tag = ReadTagHeader(reader);
+    if (!tag) return Result::EndOfData;
+    if (tag->size == 0) continue;
+    const Section body(reader, tag->size);
+    if (body.cut_short()) return Result::EndOfData;
+    if (!IsAudioOrVideo(*tag)) continue;
+    const std::optional<uint8_t> flags = reader.ReadByte();
+    if (!flags) return Result::EndOfData;
+    const std::optional<Result> result = tag->type == kAudioTag
+                                             ? ReadAudio(flv, reader, *tag, *flags, packet)
+                                             : ReadVideo(flv, reader, *tag, *flags, packet);
+    if (result) return *result;
+  }
+}
+
+/// Whether a tag may be landed on: a key picture that is no sequence header or end of sequence,
+/// or any sound in a file without video. Leaves the reader inside the tag.
+bool IsSeekTarget(FormatReader& reader, const TagHeader& tag, bool has_video) {
+  const std::optional<uint8_t> flags = reader.ReadByte();
+  if (!flags) return false;
+  if (tag.type == kAudioTag) return !has_video;
+  if (*flags >> 4 != kKeyFrame) return false;
+  if (static_cast<VideoCodec>(*flags & 15) != VideoCodec::Avc) return true;
+  const std::optional<uint8_t> avc_packet = reader.ReadByte();
+  return avc_packet && static_cast<AvcPacket>(*avc_packet) == AvcPacket::Nalu;
+}
+
+/// The next tag that may be landed on, from the reader's position; stops once past `until`.
+std::optional<int64_t> ScanForTarget(CFlvFormat& flv, int64_t until, bool has_video,
+                                     std::optional<int64_t> candidate, bool stop_at_first) {
+  FormatReader& reader = flv.reader();
+  bool first = true;
+  while (first || until > reader.position() || (stop_at_first && !candidate)) {
+    first = false;
+    if (flv.host && flv.host->stop.stop_requested()) break;
+    const std::optional<TagHeader> tag = ReadTagHeader(reader);
+    if (!tag) break;
+    if (tag->size == 0) continue;
+    const Section body(reader, tag->size);
+    if (IsAudioOrVideo(*tag) && IsSeekTarget(reader, *tag, has_video)) {
+      candidate = tag->position;
+      if (tag->type == kVideoTag) FlvAddKeyframe(flv, tag->position);
+      if (stop_at_first) break;
+    }
+  }
+  return candidate;
+}
+
+Result FlvSeek(CFlvFormat& flv, const SeekRequest& request) {
+  FormatReader& reader = flv.reader();
+  const int64_t target = std::max(request.position, flv.data_offset);
+  const int64_t current = reader.position();
+  const std::vector<int64_t>& index = flv.index;
+  // Where to scan from, and whether a key picture stands there.
+  int64_t start = flv.data_offset;
+  bool start_is_target = true;
+  if (target < current) {
+    for (auto entry = index.rbegin(); entry != index.rend(); ++entry) {
+      if (*entry < target) {
+        start = *entry;
+        break;
+      }
+    }
+  } else if (!index.empty()) {
+    const auto after = std::ranges::upper_bound(index, target);
+    start = after == index.begin() ? flv.data_offset : *std::prev(after);
+  } else {
+    start = current;
+    start_is_target = current == flv.data_offset;
+  }
+  if (!reader.Seek(start)) {
+    start = flv.data_offset;
+    start_is_target = true;
+    if (!reader.Seek(start)) return Result::NotSupported;
+  }
+  const bool has_video = Format_FindStream(flv, kFlvVideoStream) != nullptr;
+  std::optional<int64_t> candidate = ScanForTarget(
+      flv, target, has_video, start_is_target ? std::optional(start) : std::nullopt, false);
+  // No key picture between a mid-file start and the target: the next one after it will do.
+  if (!candidate) candidate = ScanForTarget(flv, 0, has_video, std::nullopt, true);
+  if (!reader.Seek(candidate.value_or(start))) return Result::NotSupported;
+  Format_AfterSeek(flv);
+  return Result::Ok;
+}
+
+void FlvCreate(CFlvFormat& flv) {
+  flv.recognise = FlvRecognise;
+  flv.init = FlvInit;
+  flv.read_packet = FlvReadPacket;
+  flv.seek = FlvSeek;
+  flv.seeks_by_position = true;
+}
+
+}  // namespace
+
+void FlvAddKeyframe(CFlvFormat& flv, int64_t position) {
+  const int64_t share = MulDiv64(position, 50000, flv.file_size > 0 ? flv.file_size : 0);
+  if (flv.index.size() < CFlvFormat::kIndexSize &&
+      share > (static_cast<int64_t>(flv.index.size()) + 1) * 1000) {
+    flv.index.push_back(position);
+  }
+}
+
+void FlvRegister() {
+  StringAdd(kFlvClass, ClassText::Name, "Flash Video ");
+  StringAdd(kFlvClass, ClassText::Extensions, "flv:v");
+  StringAdd(kFlvClass, ClassText::ContentTypes, "video/flv,video/x-flv");
+  NodeRegisterClass({kFlvClass, kFormatClass, 990, NewInstance<CFlvFormat>, FlvCreate});
+}
+
+void FlvUnregister() { NodeUnRegisterClass(kFlvClass); }
+
+}  // namespace splitter

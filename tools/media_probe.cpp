@@ -1,0 +1,82 @@
+// Runs the engine's plug-ins over a file or an address without window or clock, and lists what
+// they find: the streams, every packet and, with --decode, every decoded picture.
+//
+//     stream INDEX video|audio|other CODEC
+//     packet INDEX TICKS BYTES KEY
+//     frame INDEX TICKS WIDTH HEIGHT CRC32
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/demuxer.h"
+#include "engine/plugin_set.h"
+#include "tools/probe_output.h"
+
+namespace {
+
+struct Options {
+  bool decode = false;
+  bool quiet = false;
+  std::optional<double> seek;
+  std::string url;
+};
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--decode") {
+      options.decode = true;
+    } else if (argument == "--quiet") {
+      options.quiet = true;
+    } else if (argument == "--seek" && i + 1 < argc) {
+      char* end = nullptr;
+      options.seek = std::strtod(argv[++i], &end);
+      if (*end != '\0' || *options.seek < 0) return std::nullopt;
+    } else if (options.url.empty() && !argument.starts_with("--")) {
+      options.url = argument;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (options.url.empty()) return std::nullopt;
+  return options;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "media-probe: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Options> options = ParseOptions(argc, argv);
+  if (!options) {
+    return Fail("usage: media-probe [--decode] [--seek SECONDS] [--quiet] FILE-OR-URL");
+  }
+  const engine::PluginSet plugins;
+  std::optional<std::string> error;
+  engine::Host host;
+  host.errors = [&error](int, std::u16string_view text) {
+    if (!error) error = tools::ToUtf8(text);
+  };
+  tools::ProbeOutput output(options->quiet, options->decode, host);
+  engine::Demuxer demuxer(host);
+  if (demuxer.Open(options->url) != engine::Result::Ok) return Fail(error.value_or("cannot open"));
+  if (options->seek) {
+    const auto time = static_cast<engine::Ticks>(*options->seek * engine::kTicksPerSecond);
+    if (demuxer.SeekTime(time) != engine::Result::Ok) return Fail("cannot seek there");
+    output.AfterSeek();
+  }
+  engine::MediaPacket packet;
+  while (demuxer.Read(packet) == engine::Result::Ok) {
+    output.Packet(demuxer.format(), packet);
+  }
+  output.Finish(demuxer.format());
+  if (error) return Fail(*error);
+  return 0;
+}
