@@ -1,0 +1,339 @@
+#include "plugins/ffmpeg/video_codec.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace plugins::ffmpeg {
+namespace {
+
+using engine::CodecPacket;
+using engine::DropLevel;
+using engine::FlowState;
+using engine::PacketFormat;
+using engine::PacketType;
+using engine::PixelFormat;
+using engine::Result;
+using engine::Ticks;
+
+const CodecRow* FindRow(engine::FourCC node_class) {
+  const auto row = std::ranges::find(kCodecTable, node_class, &CodecRow::node_class);
+  return row == kCodecTable.end() ? nullptr : &*row;
+}
+
+void Close(CFFmpegVideoCodec& codec) {
+  codec.parser.reset();
+  codec.packet.reset();
+  codec.incoming.reset();
+  codec.picture.reset();
+  codec.context.reset();
+  codec.unparsed.clear();
+  codec.unparsed.shrink_to_fit();
+  codec.parsed = 0;
+  codec.unparsed_time = engine::kNoTime;
+  codec.drain_sent = false;
+}
+
+void DiscardInput(CFFmpegVideoCodec& codec) {
+  if (codec.packet) av_packet_unref(codec.packet.get());
+  codec.unparsed.clear();
+  codec.parsed = 0;
+  codec.unparsed_time = engine::kNoTime;
+  if (codec.parser) codec.parser.reset(av_parser_init(codec.decoder));
+}
+
+PictureShape ShapeOf(const AVCodecContext& context) {
+  return {.pixel_format = context.pix_fmt,
+          .aspect = context.sample_aspect_ratio,
+          .width = context.width,
+          .height = context.height,
+          .full_range = context.color_range == AVCOL_RANGE_JPEG};
+}
+
+PictureShape ShapeOf(const AVFrame& picture) {
+  return {.pixel_format = picture.format,
+          .aspect = picture.sample_aspect_ratio,
+          .width = picture.width,
+          .height = picture.height,
+          .full_range = picture.color_range == AVCOL_RANGE_JPEG};
+}
+
+/// Describes pictures of that shape; false for a layout that the engine can't show.
+bool SetOutputFormat(CFFmpegVideoCodec& codec, const PictureShape& shape) {
+  PacketFormat& output = codec.output_format;
+  output = {};
+  output.type = PacketType::Video;
+  engine::VideoFormat& video = output.video;
+  video.full_range = shape.full_range;
+  // Before the first picture a decoder may not know its layout yet.
+  switch (shape.pixel_format < 0 ? AV_PIX_FMT_YUV420P : shape.pixel_format) {
+    case AV_PIX_FMT_YUVJ420P: video.full_range = true; [[fallthrough]];
+    case AV_PIX_FMT_YUV420P: video.pixels = PixelFormat::Yuv420; break;
+    case AV_PIX_FMT_YUV410P: video.pixels = PixelFormat::Yuv410; break;
+    case AV_PIX_FMT_RGB24: video.pixels = PixelFormat::Rgb24, video.bit_count = 24; break;
+    case AV_PIX_FMT_RGB32: video.pixels = PixelFormat::Rgb32, video.bit_count = 32; break;
+    case AV_PIX_FMT_RGB555: video.pixels = PixelFormat::Rgb555, video.bit_count = 16; break;
+    case AV_PIX_FMT_PAL8:
+      video.pixels = PixelFormat::Palette8, video.bit_count = 8;
+      video.palette = codec.input_format.video.palette;
+      break;
+    default: return false;
+  }
+  codec.shape = shape;
+
+  video.aspect = codec.input_format.video.aspect;
+  if (video.aspect == 0 && shape.aspect.num > 0 && shape.aspect.den > 0) {
+    video.aspect = static_cast<int>(engine::MulDiv64(shape.aspect.num, 0x10000, shape.aspect.den));
+  }
+  video.width = codec.input_format.video.width = shape.width;
+  video.height = codec.input_format.video.height = shape.height;
+
+  const AVCodecContext& context = *codec.context;
+  constexpr int64_t kMaxBitRate = 100'000'000;
+  if (context.bit_rate > 0 && context.bit_rate < kMaxBitRate) {
+    codec.input_format.byte_rate = context.bit_rate / 8;
+  }
+  if (context.framerate.num > 0 && context.framerate.den > 0) {
+    codec.input_format.packet_rate = {context.framerate.num, context.framerate.den};
+  }
+  return true;
+}
+
+void SetDropControls(CFFmpegVideoCodec& codec, DropLevel level) {
+  AVCodecContext& context = *codec.context;
+  const bool heavy = level >= DropLevel::Heavy;
+  // H.264 keeps its references intact by skipping only the loop filter; the others skip the
+  // pictures that nothing refers to, and when far behind all but the key pictures.
+  if (codec.decoder == AV_CODEC_ID_H264) {
+    context.skip_loop_filter = heavy                       ? AVDISCARD_ALL
+                               : level == DropLevel::Light ? AVDISCARD_NONKEY
+                                                           : AVDISCARD_DEFAULT;
+  } else {
+    context.skip_frame = heavy                       ? AVDISCARD_NONKEY
+                         : level == DropLevel::Light ? AVDISCARD_NONREF
+                                                     : AVDISCARD_DEFAULT;
+  }
+  if (heavy) codec.withhold = codec.wait_for_key = codec.report_drops = true;
+}
+
+bool LoadPacket(AVPacket& packet, engine::Bytes data, Ticks time) {
+  av_packet_unref(&packet);
+  if (av_new_packet(&packet, static_cast<int>(data.size())) < 0) return false;
+  std::ranges::copy(data, packet.data);
+  // The decoder hands the time of the packet that completed a picture to that picture. With
+  // pictures in coded order this is its presentation time, as the decoder's delay is the reorder.
+  packet.dts = time >= 0 ? time : AV_NOPTS_VALUE;
+  return true;
+}
+
+void KeepForParser(CFFmpegVideoCodec& codec, const CodecPacket& packet) {
+  auto& bytes = codec.unparsed;
+  bytes.erase(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(codec.parsed));
+  codec.parsed = 0;
+  bytes.resize(bytes.size() - std::min<size_t>(bytes.size(), AV_INPUT_BUFFER_PADDING_SIZE));
+  bytes.insert(bytes.end(), packet.data.begin(), packet.data.end());
+  bytes.resize(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE);
+  codec.unparsed_time = packet.time;
+}
+
+/// Cuts the next picture out of the parser's input into `codec.packet`; at the end also what the
+/// parser still holds. False when it needs more input.
+bool ParseNext(CFFmpegVideoCodec& codec, bool draining) {
+  const size_t size =
+      codec.unparsed.size() - std::min<size_t>(codec.unparsed.size(), AV_INPUT_BUFFER_PADDING_SIZE);
+  while (codec.parsed < size || draining) {
+    uint8_t* picture = nullptr;
+    int picture_size = 0;
+    const Ticks time = std::exchange(codec.unparsed_time, engine::kNoTime);
+    const int used = av_parser_parse2(codec.parser.get(), codec.context.get(), &picture,
+                                      &picture_size, codec.unparsed.data() + codec.parsed,
+                                      static_cast<int>(size - codec.parsed), AV_NOPTS_VALUE,
+                                      time >= 0 ? time : AV_NOPTS_VALUE, -1);
+    codec.parsed += static_cast<size_t>(std::max(used, 0));
+    if (picture_size > 0) {
+      return LoadPacket(*codec.packet, {picture, static_cast<size_t>(picture_size)},
+                        codec.parser->dts);
+    }
+    if (codec.parsed >= size) return false;
+  }
+  return false;
+}
+
+bool HavePacket(CFFmpegVideoCodec& codec, bool draining) {
+  if (codec.packet->size > 0) return true;
+  return codec.parser && ParseNext(codec, draining);
+}
+
+/// Ok with the picture in the output, NeedMoreInput when it is withheld quietly, else Dropped.
+Result TakePicture(CFFmpegVideoCodec& codec) {
+  AVFrame& incoming = *codec.incoming;
+  if (codec.withhold) {
+    if (!incoming.key_frame) {
+      av_frame_unref(&incoming);
+      return codec.report_drops ? Result::Dropped : Result::NeedMoreInput;
+    }
+    codec.withhold = false;
+  }
+  AVFrame& picture = *codec.picture;
+  av_frame_unref(&picture);
+  av_frame_move_ref(&picture, &incoming);
+  const PictureShape shape = ShapeOf(picture);
+  if (!(shape == codec.shape) && !SetOutputFormat(codec, shape)) {
+    av_frame_unref(&picture);
+    return Result::BadData;
+  }
+  for (size_t plane = 0; plane < codec.output.planes.size(); ++plane) {
+    codec.output.planes[plane] = picture.data[plane];
+    codec.output.pitches[plane] = picture.linesize[plane];
+  }
+  codec.output.time = picture.pkt_dts != AV_NOPTS_VALUE ? picture.pkt_dts : engine::kNoTime;
+  return Result::Ok;
+}
+
+Result Decode(CFFmpegVideoCodec& codec, bool draining) {
+  AVCodecContext* context = codec.context.get();
+  for (;;) {
+    const int received = avcodec_receive_frame(context, codec.incoming.get());
+    if (received == 0) {
+      const Result result = TakePicture(codec);
+      if (result == Result::NeedMoreInput) continue;
+      return result;
+    }
+    if (received == AVERROR_EOF) return Result::NeedMoreInput;
+    if (received != AVERROR(EAGAIN)) {
+      DiscardInput(codec);
+      return Result::BadData;
+    }
+
+    if (HavePacket(codec, draining)) {
+      const int sent = avcodec_send_packet(context, codec.packet.get());
+      av_packet_unref(codec.packet.get());
+      if (sent < 0 && sent != AVERROR(EAGAIN)) {
+        DiscardInput(codec);
+        return Result::BadData;
+      }
+    } else if (draining && !codec.drain_sent) {
+      codec.drain_sent = true;
+      if (avcodec_send_packet(context, nullptr) < 0) return Result::NeedMoreInput;
+    } else {
+      return Result::NeedMoreInput;
+    }
+  }
+}
+
+}  // namespace
+
+void FFmpegCreate(CFFmpegVideoCodec& codec) {
+  codec.update_input = FFmpegUpdateInput;
+  codec.process = FFmpegProcess;
+  codec.flush = FFmpegFlush;
+  codec.resend = FFmpegResend;
+}
+
+Result FFmpegUpdateInput(CFFmpegVideoCodec& codec) {
+  Close(codec);
+  const PacketFormat& input = codec.input_format;
+  if (input.type != PacketType::Video) return Result::Ok;
+
+  const CodecRow* row = FindRow(codec.node_class);
+  const AVCodec* decoder = row ? avcodec_find_decoder(row->decoder) : nullptr;
+  if (!decoder) return Result::BadData;
+
+  codec.context.reset(avcodec_alloc_context3(decoder));
+  codec.picture.reset(av_frame_alloc());
+  codec.incoming.reset(av_frame_alloc());
+  codec.packet.reset(av_packet_alloc());
+  if (!codec.context || !codec.picture || !codec.incoming || !codec.packet) {
+    Close(codec);
+    return Result::NoMemory;
+  }
+  AVCodecContext& context = *codec.context;
+  if (!input.extra.empty()) {
+    const size_t size = input.extra.size();
+    context.extradata = static_cast<uint8_t*>(av_mallocz(size + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (!context.extradata) {
+      Close(codec);
+      return Result::NoMemory;
+    }
+    std::ranges::copy(input.extra, context.extradata);
+    context.extradata_size = static_cast<int>(size);
+  }
+  context.width = input.video.width;
+  context.height = input.video.height;
+  context.bits_per_coded_sample = input.video.bit_count;
+  // Some decoders tell the producing encoder by the tag, to work around its mistakes.
+  context.codec_tag = static_cast<unsigned>(input.video.fourcc);
+  // Frame threads would delay pictures and take them away from the packets that completed them.
+  context.thread_count = 1;
+
+  codec.decoder = row->decoder;
+  if (avcodec_open2(&context, decoder, nullptr) < 0) {
+    Close(codec);
+    return Result::BadData;
+  }
+  if (input.video.fragmented) codec.parser.reset(av_parser_init(row->decoder));
+  if (!SetOutputFormat(codec, ShapeOf(context))) {
+    Close(codec);
+    return Result::BadData;
+  }
+  codec.withhold = codec.wait_for_key = true;
+  codec.report_drops = false;
+  return Result::Ok;
+}
+
+Result FFmpegProcess(CFFmpegVideoCodec& codec, const CodecPacket* packet, FlowState flow) {
+  if (!codec.context) return Result::NeedMoreInput;
+  if (packet) {
+    SetDropControls(codec, flow.drop_level);
+    if (packet->key) {
+      codec.wait_for_key = false;
+    } else if (codec.wait_for_key) {
+      // H.264 resumes cleanly at its next key frame; the others must forget the references.
+      if (codec.decoder != AV_CODEC_ID_H264) avcodec_flush_buffers(codec.context.get());
+      return codec.report_drops ? Result::Dropped : Result::NeedMoreInput;
+    }
+    if (codec.parser) {
+      KeepForParser(codec, *packet);
+    } else if (!LoadPacket(*codec.packet, packet->data, packet->time)) {
+      return Result::NoMemory;
+    }
+  }
+  return Decode(codec, flow.draining);
+}
+
+void FFmpegFlush(CFFmpegVideoCodec& codec) {
+  codec.withhold = codec.wait_for_key = true;
+  codec.report_drops = false;
+  if (!codec.context) return;
+  // Today's decoders forget every picture that they held back, so none from before the jump can
+  // follow it and no more than one picture needs withholding.
+  avcodec_flush_buffers(codec.context.get());
+  av_frame_unref(codec.picture.get());
+  DiscardInput(codec);
+  codec.drain_sent = false;
+}
+
+Result FFmpegResend(CFFmpegVideoCodec& codec) {
+  if (codec.withhold || !codec.picture || !codec.picture->data[0]) return Result::NeedMoreInput;
+  for (size_t plane = 0; plane < codec.output.planes.size(); ++plane) {
+    codec.output.planes[plane] = codec.picture->data[plane];
+    codec.output.pitches[plane] = codec.picture->linesize[plane];
+  }
+  codec.output.time = engine::kNoTime;
+  return Result::Ok;
+}
+
+void FFmpegRegister() {
+  engine::NodeRegisterClass({.node_class = kVideoCodecClass,
+                             .parent = engine::kCodecClass,
+                             .priority = 1000,
+                             .instance = engine::NewInstance<CFFmpegVideoCodec>,
+                             .create = FFmpegCreate});
+  for (const CodecRow& row : kCodecTable) {
+    engine::StringAdd(row.node_class, engine::ClassText::Name, row.name);
+    engine::StringAdd(row.node_class, engine::ClassText::ContentTypes, row.content_types);
+    engine::NodeRegisterClass(
+        {.node_class = row.node_class, .parent = kVideoCodecClass, .priority = 990});
+  }
+}
+
+}  // namespace plugins::ffmpeg
