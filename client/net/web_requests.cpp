@@ -1,0 +1,220 @@
+#include "client/net/web_requests.h"
+
+#include <optional>
+
+#include "client/model/data_center.h"
+#include "client/model/url_encoding.h"
+#include "client/net/connection_manager.h"
+#include "client/net/reply_parser.h"
+#include "client/net/task_messages.h"
+#include "platform/core/settings.h"
+
+namespace vemla {
+namespace {
+
+enum class Form {
+  Query,            ///< The path, the session id and the parameters.
+  Fixed,            ///< The path with the session id in its place; the parameters are not read.
+  Bare,             ///< The path alone.
+  WholeUrl,         ///< The parameters are the address.
+  PostWithSession,  ///< A form of the session id and the parameters.
+  PostParams,       ///< A form of the parameters alone.
+};
+
+enum class Reading { Parse, Picture, Text, Ignore };
+
+enum class Report {
+  Post,           ///< Unless a newer request superseded this one.
+  PostAlways,     ///< Also then.
+  SendOnSuccess,  ///< Only a stored reply, and unless superseded.
+  None,
+};
+
+struct EndpointRow {
+  std::u16string_view path;
+  Form form;
+  ReplyType reply_type;
+  std::optional<MessageKind> status;
+  platform::MessageId message = 0;
+  Report report = Report::Post;
+  Reading reading = Reading::Parse;
+  int value = 0;
+};
+
+// In the order of Endpoint.
+const EndpointRow kEndpoints[] = {
+    {u"/signin_complex", Form::PostParams, ReplyType::SignIn, MessageKind::SignIn, WM_SIGNIN_DONE,
+     Report::PostAlways},
+    {u"/ih?type=index", Form::Query, ReplyType::Index, MessageKind::Index, WM_LIST_DONE},
+    {u"/columncate?sessionid=%s", Form::Fixed, ReplyType::ColumnCate, MessageKind::Columns,
+     WM_COLUMNS_DONE},
+    {u"/column", Form::Query, ReplyType::Column, MessageKind::Column, WM_LIST_DONE},
+    {u"/iteminfo", Form::Query, ReplyType::ItemInfo, MessageKind::ItemInfo, WM_ITEMINFO_DONE},
+    {u"/login", Form::PostWithSession, ReplyType::Login, MessageKind::Login, WM_LOGIN_DONE},
+    {u"/register", Form::PostWithSession, ReplyType::Register, MessageKind::Register,
+     WM_REGISTER_DONE},
+    {u"/myspace?sessionid=%s", Form::Fixed, ReplyType::MySpace, MessageKind::MySpace,
+     WM_MYSPACE_DONE},
+    {u"/share", Form::PostWithSession, ReplyType::Share, MessageKind::Share, WM_SHARE_DONE},
+    {u"/rankinglist?sessionid=%s&pagesize=30", Form::Fixed, ReplyType::RankingList,
+     MessageKind::Ranking, WM_LIST_DONE, Report::Post, Reading::Parse, 1},
+    {u"/search", Form::Query, ReplyType::Search, MessageKind::Search, WM_LIST_DONE},
+    {u"/uploadsuccess", Form::Query, ReplyType::UploadSuccess, MessageKind::MyUploads,
+     WM_LIST_DONE},
+    {u"/uploading", Form::Query, ReplyType::Uploading, MessageKind::MyUploads, WM_LIST_DONE},
+    {u"/uploadfail", Form::Query, ReplyType::UploadFail, MessageKind::MyUploads, WM_LIST_DONE},
+    {u"/addfavor", Form::Query, ReplyType::AddFavor, MessageKind::AddFavor, WM_ADDFAVOR_DONE},
+    {u"/dig", Form::Query, ReplyType::Dig, MessageKind::Dig, WM_DIG_DONE},
+    {u"/bury", Form::Query, ReplyType::Bury, MessageKind::Bury, WM_BURY_DONE},
+    {u"/myfavor", Form::Query, ReplyType::MyFavor, MessageKind::MyFavor, WM_LIST_DONE},
+    {u"/getcomment", Form::Query, ReplyType::GetComment, MessageKind::Comments, WM_COMMENTS_DONE},
+    {u"/putcomment", Form::PostWithSession, ReplyType::PutComment, MessageKind::PutComment,
+     WM_PUTCOMMENT_DONE},
+    {u"/related", Form::Query, ReplyType::Related, std::nullopt, WM_RELATED_DONE,
+     Report::SendOnSuccess},
+    {u"/update?sessionid=%s", Form::Fixed, ReplyType::Update, MessageKind::Update, WM_UPDATE_DONE},
+    {u"/playvideostat", Form::Query, ReplyType::SignIn, std::nullopt, 0, Report::None,
+     Reading::Ignore},
+    {u"/logout?sessionid=%s", Form::Fixed, ReplyType::SignIn, std::nullopt, 0, Report::None,
+     Reading::Ignore},
+    {u"", Form::WholeUrl, ReplyType::SignIn, MessageKind::UrlFetch, WM_URL_FETCH_DONE, Report::Post,
+     Reading::Text},
+    {u"/authcode", Form::Bare, ReplyType::SignIn, MessageKind::AuthCode, WM_AUTHCODE_DONE,
+     Report::Post, Reading::Picture},
+};
+
+const EndpointRow& RowOf(Endpoint endpoint) { return kEndpoints[static_cast<int>(endpoint)]; }
+
+bool IsPost(Form form) { return form == Form::PostWithSession || form == Form::PostParams; }
+
+}  // namespace
+
+std::u16string ApiRoot() { return u"http://" + platform::ReadSettings().api_host; }
+
+struct CWebRequest::Identity {
+  std::u16string session_id;  ///< Encoded.
+  std::u16string user_agent;
+};
+
+/// One try's exchange, with what it brought.
+struct CWebRequest::Try {
+  HttpCode code = HttpCode::Ok;
+  Bytes body;
+  std::optional<Json::Value> reply;
+};
+
+CWebRequest::Identity CWebRequest::ReadIdentity() const {
+  Identity identity;
+  OnUiThread([&] {
+    const auto& client = CDataCenter::GetInstance().identity;
+    identity.session_id = UrlEncodeWide(OrEmpty(client.session.session_id));
+    identity.user_agent = OrEmpty(client.params.ua);
+  });
+  return identity;
+}
+
+RequestResult CWebRequest::Perform() {
+  const EndpointRow& row = RowOf(endpoint_);
+  if (!CConnectionManager::GetInstance().Connect()) return RequestResult::NoNetwork;
+  const Identity identity = ReadIdentity();
+  if (stopped()) return RequestResult::Stopped;
+
+  const std::u16string params(OrEmpty(request().params));
+  std::u16string url = ApiRoot();
+  std::u16string form;
+  switch (row.form) {
+    case Form::Query:
+      url +=
+          Format(u"%s%ssessionid=%s&%s", row.path,
+                 row.path.find(u'?') == row.path.npos ? u"?" : u"&", identity.session_id, params);
+      break;
+    case Form::Fixed: url += Format(row.path, identity.session_id); break;
+    case Form::Bare: url += row.path; break;
+    case Form::WholeUrl: url = params; break;
+    case Form::PostWithSession:
+      url += row.path;
+      form = u"sessionid=" + identity.session_id + u"&" + params;
+      break;
+    case Form::PostParams:
+      url += row.path;
+      form = params;
+      break;
+  }
+  const std::string body = Encode(form, CodePage::Ansi);
+  const auto method = IsPost(row.form) ? HttpMethod::PostForm : HttpMethod::Get;
+
+  for (int number = 1; number <= kTries; ++number) {
+    if (stopped()) return RequestResult::Stopped;
+    const auto proxy = CConnectionManager::GetInstance().GetProxy();
+    Try attempt;
+    attempt.code = http_.Request(url, proxy, method, identity.user_agent, body);
+    attempt.body = http_.TakeBody();
+    if (attempt.code == HttpCode::Ok && row.reading == Reading::Parse) {
+      attempt.reply = ParseReplyBody(AsChars(attempt.body));
+    }
+    if (!Conclude(attempt, number == kTries)) return RequestResult::Stopped;
+    if (result_ == RequestResult::Ok) break;
+  }
+  return result_;
+}
+
+bool CWebRequest::Conclude(const Try& attempt, bool last) {
+  const EndpointRow& row = RowOf(endpoint_);
+  result_ = attempt.code == HttpCode::Ok ? RequestResult::Ok : RequestResult::Failed;
+  const bool exchanged = result_ == RequestResult::Ok && row.reading != Reading::Ignore;
+  // A failed first exchange leaves nothing to apply and nothing to tell yet.
+  if (!exchanged && !last && result_ != RequestResult::Ok) return !stopped();
+  return OnUiThread([&] {
+    auto& model = CDataCenter::GetInstance();
+    if (exchanged) {
+      switch (row.reading) {
+        case Reading::Parse:
+          result_ = attempt.reply ? ApplyReply(model, *attempt.reply, row.reply_type)
+                                  : RequestResult::Failed;
+          break;
+        case Reading::Picture:
+          if (attempt.body.empty()) {
+            result_ = RequestResult::Empty;
+          } else {
+            model.auth_code.picture = attempt.body;
+          }
+          break;
+        case Reading::Text:
+          model.fetched_text.text = Decode(AsChars(attempt.body), CodePage::Ansi);
+          break;
+        case Reading::Ignore: break;
+      }
+    }
+    if (result_ == RequestResult::Ok || last) Tell(model);
+  });
+}
+
+void CWebRequest::Tell(CDataCenter& model) {
+  const EndpointRow& row = RowOf(endpoint_);
+  reported_ = true;
+  if (endpoint_ == Endpoint::SignIn && result_ == RequestResult::Ok) {
+    model.identity.SaveClientIds();
+  }
+  if (row.status) SetRequestStatus(model, result_, *row.status);
+  const platform::Message message{.id = row.message, .value = row.value};
+  switch (row.report) {
+    case Report::Post:
+      if (notify()) window().Post(message);
+      break;
+    case Report::PostAlways: window().Post(message); break;
+    case Report::SendOnSuccess:
+      if (notify() && result_ == RequestResult::Ok) window().Send(message);
+      break;
+    case Report::None: break;
+  }
+}
+
+void CWebRequest::Run() {
+  reported_ = false;
+  result_ = Perform();
+  if (reported_ || result_ == RequestResult::Stopped) return;
+  // Without a connection no try was made to report with.
+  OnUiThread([this] { Tell(CDataCenter::GetInstance()); });
+}
+
+}  // namespace vemla
