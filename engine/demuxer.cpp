@@ -11,6 +11,10 @@ namespace {
 
 /// Calls that give no packet and leave the reader where it was, before its data counts as ended.
 constexpr int kIdleCalls = 1000;
+/// What is read at the open of a format that states no duration, to estimate one.
+constexpr int kReadAheadPackets = 1000;
+constexpr int64_t kReadAheadBytes = 512 * 1024;
+constexpr Ticks kReadAheadTime = 4 * kTicksPerSecond;
 
 bool NamesContentType(std::string_view types, std::string_view content_type) {
   if (content_type.empty()) return false;
@@ -80,6 +84,7 @@ Result Demuxer::Open(std::string_view url) {
     if (node.init(node) == Result::Ok) {
       format_ = std::move(candidate.node);
       progress_.assign(kMaxReaders, {});
+      if (format_->duration <= 0 && format_->byte_rate <= 0) ReadAheadForDuration();
       return Result::Ok;
     }
     reader = std::move(node.readers.front().reader);
@@ -105,6 +110,27 @@ FormatReader& Demuxer::NextReader() {
 }
 
 Result Demuxer::Read(MediaPacket& packet) {
+  if (!read_ahead_.empty()) {
+    packet = std::move(read_ahead_.front());
+    read_ahead_.pop_front();
+    return Result::Ok;
+  }
+  return ReadFromFormat(packet);
+}
+
+void Demuxer::ReadAheadForDuration() {
+  Ticks first = kNoTime;
+  MediaPacket packet;
+  for (int count = 0; count < kReadAheadPackets && BytesRead() < kReadAheadBytes; ++count) {
+    if (ReadFromFormat(packet) != Result::Ok) break;
+    if (packet.time >= 0 && first < 0) first = packet.time;
+    const bool enough = packet.time >= 0 && packet.time - first >= kReadAheadTime;
+    read_ahead_.push_back(std::move(packet));
+    if (enough) break;
+  }
+}
+
+Result Demuxer::ReadFromFormat(MediaPacket& packet) {
   for (;;) {
     if (host_.stop.stop_requested()) return Result::Failed;
     if (!format_->pending.empty()) {
@@ -186,6 +212,7 @@ Result Demuxer::Seek(const SeekRequest& request) {
   const Result result = format_->seek(*format_, request);
   if (result != Result::Ok) return result;
   format_->seek_time = request.time;
+  read_ahead_.clear();
   for (Progress& progress : progress_) progress = {};
   return Result::Ok;
 }

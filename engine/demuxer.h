@@ -1,6 +1,7 @@
 // Opens an address, chooses the reader for its content and delivers the packets of its streams.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ class Demuxer {
 
  private:
   FormatReader& NextReader();
+  Result ReadFromFormat(MediaPacket& packet);
+  /// Reads a little for a duration estimate, keeping what it reads for delivery.
+  void ReadAheadForDuration();
   Result Seek(const SeekRequest& request);
 
   const Host& host_;
@@ -51,6 +55,7 @@ class Demuxer {
     int idle_calls = 0;
   };
   std::vector<Progress> progress_;
+  std::deque<MediaPacket> read_ahead_;
   size_t turn_ = 0;
   /// The latest time read, and the position that it was read at, for estimating the duration.
   Ticks latest_time_ = kNoTime;
