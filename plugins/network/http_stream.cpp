@@ -1,0 +1,431 @@
+#include "plugins/network/http_stream.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <tuple>
+
+#include "engine/comments.h"
+#include "engine/errors.h"
+#include "platform/core/settings.h"
+#include "plugins/network/connection.h"
+#include "plugins/network/html_directory.h"
+
+namespace plugins::network {
+namespace {
+
+using namespace std::chrono_literals;
+using engine::Result;
+using platform::HttpStep;
+
+constexpr auto kOpenTimeout = 30s;
+constexpr auto kReadTimeout = 180s;
+constexpr auto kRetryPause = 200ms;
+/// Client errors other than 404 and 410 may pass, so the request is made up to six times.
+constexpr int kClientErrorRetries = 5;
+/// Closer than this, reading on is cheaper than asking again.
+constexpr int64_t kNearSeek = 65536;
+constexpr size_t kMaxCommentValue = 121;
+constexpr size_t kIcyStatusToken = 16;
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::ranges::equal(text.substr(0, prefix.size()), prefix, {}, ::toupper, ::toupper);
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+  return !std::ranges::search(text, part, {}, ::toupper, ::toupper).empty();
+}
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  std::ranges::transform(upper, upper.begin(), ::toupper);
+  return upper;
+}
+
+/// Waits, unless the host asks to stop; false then.
+bool Pause(const CHttpStream& stream, std::chrono::milliseconds time) {
+  std::mutex mutex;
+  std::condition_variable_any woken;
+  std::unique_lock lock(mutex);
+  const std::stop_token stop = stream.host->stop;
+  woken.wait_for(lock, stop, time, [] { return false; });
+  return !stop.stop_requested();
+}
+
+/// A seek cancels by stopping the token that the exchange heeds; the exchange is then useless.
+bool Alive(const CHttpStream& stream) {
+  return stream.exchange && !stream.exchange_stop.stop_requested();
+}
+
+void CloseExchange(CHttpStream& stream) {
+  stream.exchange.reset();
+  stream.received = 0;
+}
+
+void Report(const CHttpStream& stream, Open how, Result error, std::string_view subject = {}) {
+  if (how == Open::Fresh && !stream.silent) engine::ShowError(*stream.host, error, subject);
+}
+
+void Comment(const CHttpStream& stream, std::u16string_view key, std::string_view value,
+             size_t limit = std::u16string::npos) {
+  const std::u16string text = platform::Decode(value, platform::CodePage::Ansi);
+  engine::SendComment(stream.host->comments,
+                      std::u16string(key) + std::u16string(platform::Truncate(text, limit)));
+}
+
+/// The headers that the stream takes notice of, in a response or in an ICY answer's body.
+void TakeHeader(CHttpStream& stream, std::string_view name, std::string_view value) {
+  const auto is = [name](std::string_view wanted) {
+    return name.size() == wanted.size() && StartsWithNoCase(name, wanted);
+  };
+  if (is("Content-Type")) {
+    stream.content_type = Upper(value);
+  } else if (is("icy-genre")) {
+    Comment(stream, u"GENRE=", value, kMaxCommentValue);
+  } else if (is("icy-name")) {
+    Comment(stream, u"TITLE=", value);
+  } else if (is("icy-metaint")) {
+    stream.icy.Start(platform::LeadingInteger(platform::FromUtf8(value)));
+  }
+}
+
+/// Lines of "name: value", which end at a line feed.
+void TakeHeaderBlock(CHttpStream& stream, std::string_view block) {
+  while (!block.empty()) {
+    std::string_view line = block.substr(0, block.find('\n'));
+    block.remove_prefix(std::min(block.size(), line.size() + 1));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    const size_t colon = line.find(':');
+    if (colon == line.npos) continue;
+    std::string_view value = line.substr(colon + 1);
+    value.remove_prefix(std::min(value.size(), value.find_first_not_of(" \t")));
+    TakeHeader(stream, line.substr(0, colon), value);
+  }
+}
+
+/// An ICY server answers with a status line and headers of its own at the start of the body. False
+/// for one that refuses; else the header is cut off `data`.
+bool TakeIcyAnswer(CHttpStream& stream, std::span<uint8_t>& data) {
+  const std::string_view text = engine::AsChars(data);
+  if (data.size() <= kIcyStatusToken || !text.starts_with("ICY ")) return true;
+  int status = 0;
+  const std::string_view code = text.substr(4, kIcyStatusToken - 4);
+  std::from_chars(code.data() + code.find_first_not_of(' '), code.data() + code.size(), status);
+  if (status != 200) return false;
+  stream.content_type = "AUDIO/MPEG";
+  for (size_t end = text.find('\n'); end != text.npos && end < data.size() - 4;
+       end = text.find('\n', end + 1)) {
+    const size_t blank = text[end + 1] == '\n' ? 1 : text.substr(end + 1, 2) == "\r\n" ? 2 : 0;
+    if (blank == 0) continue;
+    TakeHeaderBlock(stream, text.substr(0, end + 1));
+    data = data.subspan(end + 1 + blank);
+    break;
+  }
+  return true;
+}
+
+/// The proxy that the environment configures for the scheme of `url`.
+std::string EnvironmentProxy(std::string_view url) {
+  const bool secure = StartsWithNoCase(url, "https:");
+  for (const char* name :
+       {secure ? "https_proxy" : "http_proxy", secure ? "HTTPS_PROXY" : "HTTP_PROXY"}) {
+    if (const char* proxy = std::getenv(name); proxy && *proxy) return proxy;
+  }
+  return {};
+}
+
+std::vector<std::string> RequestHeaders(const CHttpStream& stream, bool ranged, Pragma pragma) {
+  std::vector<std::string> headers;
+  if (ranged) headers.push_back("Range: bytes=" + std::to_string(stream.position) + "-");
+  if (pragma == Pragma::Send) {
+    std::string_view text = stream.pragma_to_send;
+    while (!text.empty()) {
+      std::string_view line = text.substr(0, text.find('\n'));
+      text.remove_prefix(std::min(text.size(), line.size() + 1));
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      if (!line.empty()) headers.emplace_back(line);
+    }
+  }
+  return headers;
+}
+
+/// Sends the request and waits for the head of the answer: through the device's proxy if it names
+/// one, else directly and then once more as the environment configures.
+HttpStep Request(CHttpStream& stream, const std::string& address, Open how, bool ranged,
+                 Pragma pragma) {
+  for (;;) {
+    platform::HttpRequest request{.url = address,
+                                  .user_agent = std::string(kUserAgent),
+                                  .headers = RequestHeaders(stream, ranged, pragma),
+                                  .accept_headless = true};
+    if (NetConnect(platform::ReadSettings().web_site) == Result::Ok) {
+      request.proxy = NetCurrentProxy();
+      if (!request.proxy.empty()) stream.access = Access::Proxy;
+    }
+    if (request.proxy.empty() && stream.access == Access::Preconfigured) {
+      request.proxy = EnvironmentProxy(address);
+    }
+    stream.exchange_stop = stream.host->stop;
+    stream.exchange = std::make_unique<platform::HttpExchange>(request, stream.exchange_stop);
+    const HttpStep step = stream.exchange->AwaitResponse(kOpenTimeout);
+    if (step == HttpStep::Done || step == HttpStep::Stopped) return step;
+    if (how == Open::Again || stream.access != Access::Direct) return step;
+    CloseExchange(stream);
+    stream.access = Access::Preconfigured;
+  }
+}
+
+/// The first byte of a partial answer, from "Content-Range: bytes 100-999/1000".
+std::optional<int64_t> RangeStart(const platform::HttpResponse& response) {
+  const auto range = response.Header("Content-Range");
+  if (!range) return std::nullopt;
+  const size_t digits = range->find_first_of("0123456789");
+  int64_t start = 0;
+  if (digits == range->npos ||
+      std::from_chars(range->data() + digits, range->data() + range->size(), start).ec !=
+          std::errc{}) {
+    return std::nullopt;
+  }
+  return start;
+}
+
+/// Passes over `count` bytes of the body that come before the position.
+bool Skip(CHttpStream& stream, int64_t count) {
+  std::vector<uint8_t> scratch(static_cast<size_t>(std::min<int64_t>(count, kNearSeek)));
+  while (count > 0) {
+    const auto piece = std::span(scratch).first(
+        static_cast<size_t>(std::min<int64_t>(count, std::ssize(scratch))));
+    const auto got = stream.exchange->Read(piece, kReadTimeout);
+    if (got.step != HttpStep::Done || got.count == 0) return false;
+    stream.received += static_cast<int64_t>(got.count);
+    count -= static_cast<int64_t>(got.count);
+  }
+  return true;
+}
+
+/// Takes in the head of a successful answer. False when its body can't start at the position.
+bool TakeResponse(CHttpStream& stream, Open how, bool ranged, Pragma pragma) {
+  const platform::HttpResponse& response = stream.exchange->response();
+  // A server that ignores the range answers from the start, or one elsewhere; what comes before
+  // the position is passed over, and a start beyond it is of no use.
+  int64_t start = 0;
+  if (ranged && response.status == 206) start = RangeStart(response).value_or(stream.position);
+  if (response.content_length > 0) {
+    stream.length = start + static_cast<int64_t>(*response.content_length);
+  }
+  if (pragma == Pragma::Send) {
+    stream.pragma_received.clear();
+    for (const auto& value : response.Headers("Pragma")) stream.pragma_received += value + ",";
+    for (const auto& field : response.fields) TakeHeader(stream, field.name, field.value);
+  }
+  if (how == Open::Fresh) {
+    const auto ranges = response.Header("Accept-Ranges");
+    stream.ranges_accepted = ranges ? ContainsNoCase(*ranges, "BYTES") : stream.length >= 1;
+  }
+  return start <= stream.position && Skip(stream, stream.position - start);
+}
+
+bool IsClientError(int status) { return status >= 400 && status < 500; }
+bool IsServerError(int status) { return status >= 500 && status < 600; }
+
+Result OpenFailed(CHttpStream& stream) {
+  CloseExchange(stream);
+  return Result::OpenFailed;
+}
+
+Result SetUrl(CHttpStream& stream, std::string_view url) {
+  stream.pragma_to_send = kDefaultPragma;
+  return HttpOpen(stream, url, Open::Fresh, Pragma::Send);
+}
+
+Result Reopen(CHttpStream& stream) {
+  return HttpOpen(stream, stream.url, Open::Again, Pragma::Send);
+}
+
+/// Reads `count` bytes and forgets them.
+bool ReadOn(CHttpStream& stream, int64_t count) {
+  std::vector<uint8_t> scratch(static_cast<size_t>(std::min(count, kNearSeek)));
+  while (count > 0) {
+    const auto piece = std::span(scratch).first(
+        static_cast<size_t>(std::min<int64_t>(count, std::ssize(scratch))));
+    const auto got = HttpRead(stream, piece);
+    if (!got || *got == 0) return false;
+    count -= static_cast<int64_t>(*got);
+  }
+  return true;
+}
+
+}  // namespace
+
+Result HttpOpen(CHttpStream& stream, std::string_view url, Open how, Pragma pragma) {
+  const std::string requested(url);  // `url` may be the stream's own, which is cleared below.
+  for (int attempt = 0;; ++attempt) {
+    CloseExchange(stream);
+    stream.content_type.clear();
+    stream.length.reset();
+    if (how == Open::Again) {
+      if (!Pause(stream, kRetryPause)) return Result::OpenFailed;
+    } else {
+      stream.access = Access::Direct;
+      stream.url.clear();
+    }
+    stream.icy.Start(0);
+    stream.listing = {};
+    stream.re_request = false;
+    if (requested.empty()) return Result::Ok;
+
+    const bool mms = StartsWithNoCase(requested, "mms://");
+    const std::string address = mms ? "http://" + requested.substr(6) : requested;
+    const bool ranged = how == Open::Again && stream.ranges_accepted && stream.position > 0;
+    if (!ranged) stream.position = 0;
+
+    const HttpStep step = Request(stream, address, how, ranged, pragma);
+    if (step != HttpStep::Done) {
+      if (step != HttpStep::Stopped) {
+        Report(stream, how, mms ? Result::MmsFailed : Result::HttpFailed, mms ? "MMS" : address);
+      }
+      return OpenFailed(stream);
+    }
+
+    const platform::HttpResponse& response = stream.exchange->response();
+    stream.url = response.url.empty() ? address : response.url;
+    stream.base_url = BaseUrl(stream.url);
+    stream.content_type = Upper(response.Header("Content-Type").value_or(""));
+    const int status = response.status;
+    if (IsClientError(status)) {
+      const bool gone = status == 404 || status == 410;
+      if (!gone && attempt < kClientErrorRetries) {
+        if (how == Open::Fresh && !Pause(stream, kRetryPause)) return OpenFailed(stream);
+        continue;
+      }
+      if (status == 401) {
+        Report(stream, how, Result::Unauthorized);
+      } else {
+        Report(stream, how, gone ? Result::OpenFailed : Result::HttpFailed,
+               gone ? std::string_view(stream.url) : std::string_view());
+      }
+      return OpenFailed(stream);
+    }
+    if (IsServerError(status)) {
+      Report(stream, how, Result::HttpFailed, stream.url);
+      return OpenFailed(stream);
+    }
+    if (!TakeResponse(stream, how, ranged, pragma)) return OpenFailed(stream);
+    return Result::Ok;
+  }
+}
+
+std::optional<size_t> HttpRead(CHttpStream& stream, std::span<uint8_t> buffer) {
+  if (stream.host->stop.stop_requested() || !stream.exchange) return std::nullopt;
+  if (!Alive(stream) && Reopen(stream) != Result::Ok) return std::nullopt;
+  for (;;) {
+    const auto got = stream.exchange->Read(buffer, kReadTimeout);
+    if (got.step == HttpStep::Stopped) return std::nullopt;
+    if (got.step != HttpStep::Done) {
+      // Timed out, cut or failed: the connection may have dropped, so ask again from here.
+      std::ignore = Reopen(stream);
+      return std::nullopt;
+    }
+    if (got.count == 0) return 0;
+    stream.received += static_cast<int64_t>(got.count);
+    std::span<uint8_t> data = buffer.first(got.count);
+    if (stream.received == std::ssize(data) && !TakeIcyAnswer(stream, data)) {
+      CloseExchange(stream);
+      return std::nullopt;
+    }
+    const size_t audio = stream.icy.Filter(data, [&stream](std::string_view block) {
+      if (const auto title = StreamTitle(block); !title.empty()) {
+        Comment(stream, u"TITLE=", title, kMaxCommentValue);
+      }
+    });
+    if (audio == 0) continue;
+    if (data.data() != buffer.data()) std::memmove(buffer.data(), data.data(), audio);
+    stream.position += static_cast<int64_t>(audio);
+    return audio;
+  }
+}
+
+std::optional<int64_t> HttpSeek(CHttpStream& stream, int64_t offset, engine::SeekOrigin origin) {
+  if (origin == engine::SeekOrigin::Current) offset += stream.position;
+  if (origin == engine::SeekOrigin::End) {
+    if (!stream.length) return std::nullopt;
+    offset += *stream.length;
+  }
+  if (offset < 0 || stream.host->stop.stop_requested()) return std::nullopt;
+
+  bool alive = Alive(stream);
+  if ((!alive || offset < stream.position) && offset < kNearSeek) {
+    stream.position = 0;
+    if (Reopen(stream) != Result::Ok) return std::nullopt;
+    alive = true;
+  }
+  // A new pragma to send makes even a seek that doesn't move a new request.
+  if (alive && !stream.re_request) {
+    const int64_t distance = offset - stream.position;
+    if (distance == 0) return stream.position;
+    if (distance > 0 && distance < kNearSeek && ReadOn(stream, distance) &&
+        stream.position == offset) {
+      return stream.position;
+    }
+  }
+  if (stream.ranges_accepted || offset == 0) {
+    stream.position = offset;
+    if (Reopen(stream) == Result::Ok) return stream.position;
+    return std::nullopt;
+  }
+  // Without ranges, a stream that a cancelled read left behind can only come back by reading on.
+  if (!alive) {
+    stream.position = 0;
+    if (Reopen(stream) == Result::Ok && ReadOn(stream, offset)) return stream.position;
+  }
+  return std::nullopt;
+}
+
+int64_t HttpDataAvailable(CHttpStream& stream) {
+  if (!Alive(stream)) return -1;
+  const auto ready = stream.exchange->AwaitData(std::chrono::milliseconds::zero());
+  if (ready.step == HttpStep::Done) return ready.count > 0 ? static_cast<int64_t>(ready.count) : -1;
+  if (ready.step != HttpStep::TimedOut) return -1;
+  if (stream.host->reconnect && NetConnectionLost()) std::ignore = Reopen(stream);
+  return 0;
+}
+
+std::string BaseUrl(std::string_view url) {
+  url = url.substr(0, url.find_first_of("?#"));
+  const size_t host = url.find("://");
+  const size_t path = url.find('/', host == url.npos ? 0 : host + 3);
+  if (path == url.npos) return std::string(url);
+  return std::string(url.substr(0, url.rfind('/')));
+}
+
+void HttpCreate(CHttpStream& stream) {
+  stream.open = SetUrl;
+  stream.read = HttpRead;
+  stream.seek = HttpSeek;
+  stream.enum_dir = HttpEnumDir;
+  stream.data_available = HttpDataAvailable;
+}
+
+void HttpRegister() {
+  NetInit();
+  engine::NodeRegisterClass({.node_class = engine::kHttpClass,
+                             .parent = engine::kStreamClass,
+                             .priority = 1,
+                             .instance = engine::NewInstance<CHttpStream>,
+                             .create = HttpCreate});
+  engine::NodeRegisterClass(
+      {.node_class = engine::kMmsClass, .parent = engine::kHttpClass, .priority = 1});
+}
+
+void HttpUnRegister() {
+  NetShutdown();
+  engine::NodeUnRegisterClass(engine::kMmsClass);
+  engine::NodeUnRegisterClass(engine::kHttpClass);
+}
+
+}  // namespace plugins::network
