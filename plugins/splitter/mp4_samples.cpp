@@ -156,8 +156,8 @@ Mp4Track* NextChunk(CMp4Format& mp4, FormatReader& reader) {
     if (!best) return nullptr;
     best->cursor = best_cursor;
     if (reader.Seek(best_offset)) return best;
-    // A chunk beyond the data: the rest of that track is gone with it.
-    FinishCursor(*best, best->cursor);
+    // A chunk beyond the data is passed over, so that the track's other tables stay in step.
+    PassChunk(*best, best->cursor);
   }
 }
 

@@ -1,0 +1,95 @@
+// Small containers built byte by byte, for the cases that no encoder writes: damaged tables, odd
+// headers, metadata of every kind. Numbers are big-endian unless the name says otherwise.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/demuxer.h"
+
+namespace testing_support {
+
+std::string U8(uint8_t value);
+std::string U16(uint16_t value);
+std::string U32(uint32_t value);
+std::string U64(uint64_t value);
+std::string Le16(uint16_t value);
+std::string Le32(uint32_t value);
+std::string Zeros(size_t count);
+
+/// An atom of the MP4 family; a full atom has a version and flags first.
+std::string Atom(std::string_view type, std::string_view body);
+std::string FullAtom(std::string_view type, std::string_view body, uint8_t version = 0);
+
+std::string VideoEntry(std::string_view type, uint16_t width, uint16_t height, uint16_t depth = 24,
+                       std::string_view children = {}, uint16_t colour_table = 0xFFFF);
+std::string AudioEntry(std::string_view type, uint16_t channels, uint16_t bits, uint16_t rate,
+                       std::string_view children = {});
+
+/// One track of a movie. Times are in units of `time_scale`.
+struct TrackSpec {
+  std::string entries;  ///< The sample entries, one or more.
+  uint32_t entry_count = 1;
+  uint32_t time_scale = 1000;
+  uint32_t duration = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> times;      ///< Count and delta.
+  std::vector<std::pair<uint32_t, uint32_t>> chunk_map;  ///< First chunk from 1, samples.
+  uint32_t constant_size = 0;
+  std::vector<uint32_t> sizes;  ///< Or, with a constant size, the count alone.
+  uint32_t sample_count = 0;
+  std::vector<uint32_t> offsets;
+  std::optional<std::vector<uint32_t>> syncs;  ///< Numbered from 1.
+  std::string more;                            ///< Further atoms of the sample table.
+};
+
+std::string Track(const TrackSpec& track);
+
+/// A file of these bytes in a folder of the test's own.
+class FixtureFile {
+ public:
+  explicit FixtureFile(std::string_view bytes);
+  FixtureFile(const FixtureFile&) = delete;
+  ~FixtureFile();
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// What the engine made of a file, packet by packet.
+struct ReadPacket {
+  int stream = 0;
+  engine::Ticks time = engine::kNoTime;
+  std::vector<uint8_t> data;
+  bool key = true;
+};
+
+/// Opens a file through the engine with the readers registered, and records what it reports.
+class Opened {
+ public:
+  explicit Opened(const std::filesystem::path& path);
+
+  bool ok() const { return result_ == engine::Result::Ok; }
+  engine::CFormatBase& format() const { return demuxer_->format(); }
+  engine::Demuxer& demuxer() const { return *demuxer_; }
+
+  /// Up to `limit` packets, until the data ends.
+  std::vector<ReadPacket> Read(size_t limit = SIZE_MAX);
+
+  std::vector<std::u16string> comments;
+  std::vector<int> errors;
+
+ private:
+  engine::Host host_;
+  std::unique_ptr<engine::Demuxer> demuxer_;
+  engine::Result result_;
+};
+
+}  // namespace testing_support
