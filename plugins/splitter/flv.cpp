@@ -13,6 +13,8 @@ constexpr FourCC kFlvClass = "FLV_"_cc;
 constexpr uint8_t kAudioTag = 8;
 constexpr uint8_t kVideoTag = 9;
 constexpr int kKeyFrame = 1;
+/// Script tags looked past at the start for the first time stamp.
+constexpr int kTagsForTimeBase = 16;
 
 enum class SoundFormat { Pcm = 0, Adpcm = 1, Mp3 = 2, Aac = 10 };
 enum class VideoCodec { Flv1 = 2, Vp6Alpha = 5, Avc = 7 };
@@ -58,6 +60,18 @@ Result FlvInit(CFlvFormat& flv) {
     if (const std::optional<int64_t> length = reader.Length()) flv.file_size = *length;
   }
   flv.index.clear();
+  if (!reader.Seek(flv.data_offset)) return Result::BadData;
+  // The first sound or picture is time 0, even when reading starts after a seek.
+  for (int tags = 0; tags < kTagsForTimeBase; ++tags) {
+    const std::optional<TagHeader> tag = ReadTagHeader(reader);
+    if (!tag) break;
+    if (IsAudioOrVideo(*tag) && tag->size > 0) {
+      flv.time_base = tag->time;
+      flv.time_base_set = true;
+      break;
+    }
+    if (!reader.Skip(tag->size)) break;
+  }
   if (!reader.Seek(flv.data_offset)) return Result::BadData;
   return Result::Ok;
 }
@@ -197,37 +211,49 @@ Result FlvReadPacket(CFlvFormat& flv, FormatReader& reader, MediaPacket& packet)
   }
 }
 
-/// Whether a tag may be landed on: a key picture that is no sequence header or end of sequence,
-/// or any sound in a file without video. Leaves the reader inside the tag.
-bool IsSeekTarget(FormatReader& reader, const TagHeader& tag, bool has_video) {
+/// Where a seek may land, as a scan finds it: the last key picture that is no sequence header or
+/// end of sequence, and the last sound, for a file without pictures.
+struct Targets {
+  std::optional<int64_t> picture, sound;
+  bool saw_pictures = false;
+
+  std::optional<int64_t> Best(bool has_video) const {
+    return has_video || saw_pictures ? picture : sound;
+  }
+};
+
+void Consider(CFlvFormat& flv, FormatReader& reader, const TagHeader& tag, Targets& targets) {
   const std::optional<uint8_t> flags = reader.ReadByte();
-  if (!flags) return false;
-  if (tag.type == kAudioTag) return !has_video;
-  if (*flags >> 4 != kKeyFrame) return false;
-  if (static_cast<VideoCodec>(*flags & 15) != VideoCodec::Avc) return true;
-  const std::optional<uint8_t> avc_packet = reader.ReadByte();
-  return avc_packet && static_cast<AvcPacket>(*avc_packet) == AvcPacket::Nalu;
+  if (!flags) return;
+  if (tag.type == kAudioTag) {
+    targets.sound = tag.position;
+    return;
+  }
+  targets.saw_pictures = true;
+  if (*flags >> 4 != kKeyFrame) return;
+  if (static_cast<VideoCodec>(*flags & 15) == VideoCodec::Avc) {
+    const std::optional<uint8_t> avc_packet = reader.ReadByte();
+    if (!avc_packet || static_cast<AvcPacket>(*avc_packet) != AvcPacket::Nalu) return;
+  }
+  targets.picture = tag.position;
+  FlvAddKeyframe(flv, tag.position);
 }
 
-/// The next tag that may be landed on, from the reader's position; stops once past `until`.
-std::optional<int64_t> ScanForTarget(CFlvFormat& flv, int64_t until, bool has_video,
-                                     std::optional<int64_t> candidate, bool stop_at_first) {
+/// Scans at least one tag, then on while the reader is before `until`; or, with `until` none, up
+/// to the first place to land.
+Targets Scan(CFlvFormat& flv, std::optional<int64_t> until, bool has_video) {
   FormatReader& reader = flv.reader();
-  bool first = true;
-  while (first || until > reader.position() || (stop_at_first && !candidate)) {
-    first = false;
+  Targets targets;
+  for (bool first = true;; first = false) {
+    if (until ? !first && reader.position() >= *until : targets.Best(has_video).has_value()) break;
     if (flv.host && flv.host->stop.stop_requested()) break;
     const std::optional<TagHeader> tag = ReadTagHeader(reader);
     if (!tag) break;
     if (tag->size == 0) continue;
     const Section body(reader, tag->size);
-    if (IsAudioOrVideo(*tag) && IsSeekTarget(reader, *tag, has_video)) {
-      candidate = tag->position;
-      if (tag->type == kVideoTag) FlvAddKeyframe(flv, tag->position);
-      if (stop_at_first) break;
-    }
+    if (IsAudioOrVideo(*tag)) Consider(flv, reader, *tag, targets);
   }
-  return candidate;
+  return targets;
 }
 
 Result FlvSeek(CFlvFormat& flv, const SeekRequest& request) {
@@ -258,11 +284,11 @@ Result FlvSeek(CFlvFormat& flv, const SeekRequest& request) {
     if (!reader.Seek(start)) return Result::NotSupported;
   }
   const bool has_video = Format_FindStream(flv, kFlvVideoStream) != nullptr;
-  std::optional<int64_t> candidate = ScanForTarget(
-      flv, target, has_video, start_is_target ? std::optional(start) : std::nullopt, false);
+  std::optional<int64_t> landing = Scan(flv, target, has_video).Best(has_video);
+  if (!landing && start_is_target) landing = start;
   // No key picture between a mid-file start and the target: the next one after it will do.
-  if (!candidate) candidate = ScanForTarget(flv, 0, has_video, std::nullopt, true);
-  if (!reader.Seek(candidate.value_or(start))) return Result::NotSupported;
+  if (!landing) landing = Scan(flv, std::nullopt, has_video).Best(has_video);
+  if (!reader.Seek(landing.value_or(start))) return Result::NotSupported;
   Format_AfterSeek(flv);
   return Result::Ok;
 }

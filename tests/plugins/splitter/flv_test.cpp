@@ -227,19 +227,20 @@ TEST(FlvReader, SeeksLandOnTheKeyPictureBeforeThePosition) {
     }
     return packet;
   };
-  // From the start with an empty index, forward, back, and back to the start.
-  MediaPacket packet = first_after_seek(keyed.positions[25]);
+  MediaPacket packet = first_after_seek(0);
+  const int revision = packet.stream->revision;
+  // Forward with an empty index, further, back, and back to the start.
+  packet = first_after_seek(keyed.positions[25]);
   EXPECT_TRUE(packet.key);
   EXPECT_EQ(packet.time, MillisecondsToTicks(20 * 40));
   packet = first_after_seek(keyed.positions[35]);
   EXPECT_EQ(packet.time, MillisecondsToTicks(30 * 40));
   packet = first_after_seek(keyed.positions[12]);
   EXPECT_EQ(packet.time, MillisecondsToTicks(10 * 40));
-  const int revision = packet.stream->revision;
   packet = first_after_seek(0);
   EXPECT_EQ(packet.time, 0);
   EXPECT_TRUE(packet.key);
-  // Going back to the start keeps the configuration: no new sequence header is seen as new.
+  // The sequence header read again doesn't make the stream new.
   EXPECT_EQ(packet.stream->revision, revision);
   EXPECT_THAT(packet.stream->prepared->extra, ::testing::ElementsAre(1, 0x42, 0, 0x1E));
 }
