@@ -264,6 +264,10 @@ bool ReadOn(CHttpStream& stream, int64_t count) {
 
 Result HttpOpen(CHttpStream& stream, std::string_view url, Open how, Pragma pragma) {
   const std::string requested(url);  // `url` may be the stream's own, which is cleared below.
+  // A file goes on where it stopped, also from a server without ranges, which sends what comes
+  // before again; a live stream of no length starts again where it is now.
+  const bool resumes = how == Open::Again && stream.position > 0;
+  const bool resumes_file = resumes && stream.length.has_value();
   for (int attempt = 0;; ++attempt) {
     CloseExchange(stream);
     stream.content_type.clear();
@@ -281,8 +285,8 @@ Result HttpOpen(CHttpStream& stream, std::string_view url, Open how, Pragma prag
 
     const bool mms = StartsWithNoCase(requested, "mms://");
     const std::string address = mms ? "http://" + requested.substr(6) : requested;
-    const bool ranged = how == Open::Again && stream.ranges_accepted && stream.position > 0;
-    if (!ranged) stream.position = 0;
+    const bool ranged = resumes && stream.ranges_accepted;
+    if (!ranged && !resumes_file) stream.position = 0;
 
     const HttpStep step = Request(stream, address, how, ranged, pragma);
     if (step != HttpStep::Done) {

@@ -204,16 +204,21 @@ TEST_F(HttpStreamTest, WithoutRangesOnlyNearSeeksSucceed) {
 
 TEST_F(HttpStreamTest, ACutBodyIsAskedForAgainFromWhereItStopped) {
   const std::string body = Body(20000);
-  server_.AnswerWith([&body, first = true](const RawRequest& request) mutable {
-    if (std::exchange(first, false)) {
-      return RawReply::Ok(body, "Accept-Ranges: bytes\r\n").CutBy(5000);
-    }
-    return RangedFiles(body)(request);
-  });
-  ASSERT_EQ(Open("/clip"), Result::Ok);
-  EXPECT_EQ(Read(20000), body.substr(0, 15000));
-  EXPECT_EQ(server_.requests().at(1).Header("Range"), "bytes=15000-");
-  EXPECT_EQ(Read(20000), body.substr(15000));
+  for (const bool ranges : {true, false}) {
+    SCOPED_TRACE(ranges);
+    server_.AnswerWith([&body, ranges, first = true](const RawRequest& request) mutable {
+      if (std::exchange(first, false)) {
+        return RawReply::Ok(body, ranges ? "Accept-Ranges: bytes\r\n" : "Accept-Ranges: none\r\n")
+            .CutBy(5000);
+      }
+      return ranges ? RangedFiles(body)(request) : RawReply::Ok(body);
+    });
+    ASSERT_EQ(Open("/clip"), Result::Ok);
+    EXPECT_EQ(Read(20000), body.substr(0, 15000));
+    EXPECT_EQ(server_.requests().back().Header("Range"),
+              ranges ? std::optional<std::string>("bytes=15000-") : std::nullopt);
+    EXPECT_EQ(Read(20000), body.substr(15000));
+  }
 }
 
 TEST_F(HttpStreamTest, AStalledReadEndsAtOnceWhenTheHostStops) {
