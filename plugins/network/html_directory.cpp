@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 #include <tuple>
 
+#include "plugins/network/ascii_text.h"
 #include "plugins/network/http_stream.h"
 
 namespace plugins::network {
@@ -79,19 +79,6 @@ std::string PercentDecoded(std::string_view text) {
   return bytes;
 }
 
-/// Just past the first match at or after `from`, in any case; npos when there is none.
-size_t FindNoCase(std::string_view text, std::string_view pattern, size_t from) {
-  if (from > text.size()) return text.npos;
-  const auto found = std::ranges::search(text.substr(from), pattern, {}, ::toupper, ::toupper);
-  if (found.empty()) return text.npos;
-  return static_cast<size_t>(found.end() - text.begin());
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         FindNoCase(text.substr(0, prefix.size()), prefix, 0) == prefix.size();
-}
-
 /// Playlists are lists of media, which the engine reads itself.
 bool IsPlaylist(std::string_view page) {
   constexpr size_t kTokenSize = 16;
@@ -103,9 +90,8 @@ bool IsPlaylist(std::string_view page) {
 }
 
 platform::CodePage CodePageOf(std::string_view content_type) {
-  return FindNoCase(content_type, "CHARSET=UTF-8", 0) != content_type.npos
-             ? platform::CodePage::Utf8
-             : platform::CodePage::Ansi;
+  return FindNoCase(content_type, "CHARSET=UTF-8") != content_type.npos ? platform::CodePage::Utf8
+                                                                        : platform::CodePage::Ansi;
 }
 
 Result Close(CHttpStream& stream, Result result) {

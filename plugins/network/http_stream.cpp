@@ -12,6 +12,7 @@
 #include "engine/comments.h"
 #include "engine/errors.h"
 #include "platform/core/settings.h"
+#include "plugins/network/ascii_text.h"
 #include "plugins/network/connection.h"
 #include "plugins/network/html_directory.h"
 
@@ -31,21 +32,6 @@ constexpr int kClientErrorRetries = 5;
 constexpr int64_t kNearSeek = 65536;
 constexpr size_t kMaxCommentValue = 121;
 constexpr size_t kIcyStatusToken = 16;
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::ranges::equal(text.substr(0, prefix.size()), prefix, {}, ::toupper, ::toupper);
-}
-
-bool ContainsNoCase(std::string_view text, std::string_view part) {
-  return !std::ranges::search(text, part, {}, ::toupper, ::toupper).empty();
-}
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  std::ranges::transform(upper, upper.begin(), ::toupper);
-  return upper;
-}
 
 /// Waits, unless the host asks to stop; false then.
 bool Pause(const CHttpStream& stream, std::chrono::milliseconds time) {
@@ -113,9 +99,10 @@ void TakeHeaderBlock(CHttpStream& stream, std::string_view block) {
 bool TakeIcyAnswer(CHttpStream& stream, std::span<uint8_t>& data) {
   const std::string_view text = engine::AsChars(data);
   if (data.size() <= kIcyStatusToken || !text.starts_with("ICY ")) return true;
+  std::string_view code = text.substr(4, kIcyStatusToken - 4);
+  code.remove_prefix(std::min(code.size(), code.find_first_not_of(' ')));
   int status = 0;
-  const std::string_view code = text.substr(4, kIcyStatusToken - 4);
-  std::from_chars(code.data() + code.find_first_not_of(' '), code.data() + code.size(), status);
+  std::from_chars(code.data(), code.data() + code.size(), status);
   if (status != 200) return false;
   stream.content_type = "AUDIO/MPEG";
   for (size_t end = text.find('\n'); end != text.npos && end < data.size() - 4;
@@ -194,18 +181,27 @@ std::optional<int64_t> RangeStart(const platform::HttpResponse& response) {
   return start;
 }
 
-/// Passes over `count` bytes of the body that come before the position.
-bool Skip(CHttpStream& stream, int64_t count) {
-  std::vector<uint8_t> scratch(static_cast<size_t>(std::min<int64_t>(count, kNearSeek)));
+/// Reads `count` bytes with `read` and forgets them; false when the body ends or fails first.
+template <class Read>
+bool Discard(int64_t count, Read read) {
+  std::vector<uint8_t> scratch(static_cast<size_t>(std::min(count, kNearSeek)));
   while (count > 0) {
-    const auto piece = std::span(scratch).first(
-        static_cast<size_t>(std::min<int64_t>(count, std::ssize(scratch))));
-    const auto got = stream.exchange->Read(piece, kReadTimeout);
-    if (got.step != HttpStep::Done || got.count == 0) return false;
-    stream.received += static_cast<int64_t>(got.count);
-    count -= static_cast<int64_t>(got.count);
+    const std::optional<size_t> got = read(std::span(scratch).first(
+        static_cast<size_t>(std::min<int64_t>(count, std::ssize(scratch)))));
+    if (!got || *got == 0) return false;
+    count -= static_cast<int64_t>(*got);
   }
   return true;
+}
+
+/// Passes over `count` bytes of the body that come before the position.
+bool Skip(CHttpStream& stream, int64_t count) {
+  return Discard(count, [&stream](std::span<uint8_t> piece) -> std::optional<size_t> {
+    const auto got = stream.exchange->Read(piece, kReadTimeout);
+    if (got.step != HttpStep::Done) return std::nullopt;
+    stream.received += static_cast<int64_t>(got.count);
+    return got.count;
+  });
 }
 
 /// Takes in the head of a successful answer. False when its body can't start at the position.
@@ -225,7 +221,8 @@ bool TakeResponse(CHttpStream& stream, Open how, bool ranged, Pragma pragma) {
   }
   if (how == Open::Fresh) {
     const auto ranges = response.Header("Accept-Ranges");
-    stream.ranges_accepted = ranges ? ContainsNoCase(*ranges, "BYTES") : stream.length >= 1;
+    stream.ranges_accepted =
+        ranges ? FindNoCase(*ranges, "BYTES") != ranges->npos : stream.length >= 1;
   }
   return start <= stream.position && Skip(stream, stream.position - start);
 }
@@ -247,17 +244,9 @@ Result Reopen(CHttpStream& stream) {
   return HttpOpen(stream, stream.url, Open::Again, Pragma::Send);
 }
 
-/// Reads `count` bytes and forgets them.
+/// Reads `count` bytes of what the reader would get and forgets them.
 bool ReadOn(CHttpStream& stream, int64_t count) {
-  std::vector<uint8_t> scratch(static_cast<size_t>(std::min(count, kNearSeek)));
-  while (count > 0) {
-    const auto piece = std::span(scratch).first(
-        static_cast<size_t>(std::min<int64_t>(count, std::ssize(scratch))));
-    const auto got = HttpRead(stream, piece);
-    if (!got || *got == 0) return false;
-    count -= static_cast<int64_t>(*got);
-  }
-  return true;
+  return Discard(count, [&stream](std::span<uint8_t> piece) { return HttpRead(stream, piece); });
 }
 
 }  // namespace
