@@ -323,6 +323,9 @@ Result FFmpegResend(CFFmpegVideoCodec& codec) {
 }
 
 void FFmpegRegister() {
+  // The decoders' complaints about damaged input are for no one to read: damage comes back as
+  // BadData, and a picture with its damage concealed is the best that there is.
+  av_log_set_level(AV_LOG_FATAL);
   engine::NodeRegisterClass({.node_class = kVideoCodecClass,
                              .parent = engine::kCodecClass,
                              .priority = 1000,
