@@ -1,0 +1,167 @@
+#include <gmock/gmock.h>
+
+#include "client/screens/popups/menu_popup.h"
+#include "client/screens/popups/popup_host.h"
+#include "client/screens/toast.h"
+#include "client/ui/skin_files.h"
+#include "platform/gui/screen.h"
+#include "tests/client/screens/shell_fixture.h"
+
+namespace vemla {
+namespace {
+
+using platform::robot::Press;
+using platform::robot::Tap;
+using testing::Backdrop;
+using testing::OnScreen;
+using testing::Settle;
+using testing::WhileOpen;
+
+class PopupsTest : public ::testing::Test {
+ protected:
+  /// The frame of a popup in the client area of its host.
+  static Rect Frame(std::u16string_view picture) {
+    return Rect{0, 0, 480, 748}.Centered(LoadPicture(SkinFile(picture)).size());
+  }
+  static Point CloseButton() {
+    const Rect frame = Frame(kFrame);
+    return OnScreen({frame.right - 10, frame.top + 10});
+  }
+
+  testing_support::HeadlessScreen screen_;
+  Backdrop owner_;
+};
+
+TEST(MenuLayoutTest, ButtonsStandWhereTheirArrangementPutsThem) {
+  const Rect frame = {40, 269, 440, 479};  // 400 by 210
+  const int row_top = 269 + (210 - 133) / 2 + 46;
+  const std::pair<ButtonArrangement, std::vector<int>> rows[] = {
+      {ButtonArrangement::RowOfTwo, {112, 271}},
+      {ButtonArrangement::RowOfTwoShifted, {111, 270}},
+      {ButtonArrangement::RowOfThree, {72, 191, 310}},
+      {ButtonArrangement::RowOfFour, {48, 143, 238, 333}},
+  };
+  for (const auto& [arrangement, lefts] : rows) {
+    const auto places = ArrangeButtons(arrangement, lefts.size(), frame);
+    ASSERT_EQ(places.size(), lefts.size());
+    for (std::size_t i = 0; i < lefts.size(); ++i) {
+      EXPECT_EQ(places[i], Rect::At({lefts[i], row_top}, {87, 87}));
+    }
+  }
+  // m = (340 - 220) / 3 = 40, t = (400 - 261) / 4 = 34.
+  const auto grid = ArrangeButtons(ButtonArrangement::GridOfThreeByTwo, 6, {40, 204, 440, 544});
+  EXPECT_EQ(grid[0], Rect::At({74, 204 + 40 + 46}, {87, 87}));
+  EXPECT_EQ(grid[2], Rect::At({74 + 2 * (87 + 34), 290}, {87, 87}));
+  EXPECT_EQ(grid[3], Rect::At({74, 290 + 87 + 40}, {87, 87}));
+  // A frame too small for the grid gives negative gaps, by the same formulas.
+  EXPECT_LT(ArrangeButtons(ButtonArrangement::GridOfThreeByTwo, 6, {0, 0, 200, 200})[1].left, 87);
+}
+
+TEST(MenuLayoutTest, EveryMenuTypeHasItsButtonsAndOthersHaveNone) {
+  const std::pair<int, std::vector<int>> menus[] = {
+      {1, {2, 3, 4, 5}},
+      {2, {6, 7}},
+      {3, {8, 1}},
+      {5, {9, 10}},
+      {8, {15, 16}},
+      {9, {15, 17}},
+      {10, {15, 19}},
+      {11, {15, 16, 19}},
+      {12, {15, 18, 19}},
+      {13, {15, 19}},
+      {16, {21, 1}},
+      {17, {22, 15}},
+      {18, {11, 23, 24, 25, 12, 8}},
+      {19, {11, 23, 24, 25, 13, 8}},
+  };
+  for (const auto& [type, ids] : menus) {
+    const MenuDescription* menu = FindMenu(type);
+    ASSERT_NE(menu, nullptr) << type;
+    std::vector<int> found;
+    for (const MenuButton& button : menu->buttons) found.push_back(button.id);
+    EXPECT_EQ(found, ids) << type;
+  }
+  for (const int type : {0, 4, 6, 7, 14, 15, 20}) EXPECT_EQ(FindMenu(type), nullptr) << type;
+  EXPECT_EQ(CreatePopupPanel(0), nullptr);
+  EXPECT_EQ(CreatePopupPanel(20), nullptr);
+  EXPECT_EQ(CreatePopupPanel(18)->GetId(), 18);
+}
+
+TEST_F(PopupsTest, OnlyAButtonOfThePanelEndsAMessage) {
+  int result = 0;
+  bool open_after_keys = false;
+  owner_.Run([&] {
+    result = WhileOpen(
+        [&] {
+          Press(platform::Key::Enter);
+          Press(platform::Key::Escape);
+          // Down on the button, up beyond it: no tap.
+          platform::robot::PenDown(CloseButton());
+          platform::robot::PenUp({240, 700});
+          Settle();
+          open_after_keys = platform::Screen::ActiveDialog() != &owner_;
+          Tap(CloseButton());
+        },
+        [&] { return ShowMessagePopup(owner_, u"网络连接失败\r\n请稍后再试"); });
+  });
+  EXPECT_TRUE(open_after_keys);
+  EXPECT_EQ(result, CMD_CANCEL);
+}
+
+TEST_F(PopupsTest, TheBackdropIsTheOwnerDimmedOverBlack) {
+  owner_.Run([&] {
+    const CMemCanvas snapshot = MakeDimmedSnapshot(owner_);
+    const Color dimmed = snapshot.canvas()->ToImage().PixelAt({5, 5});
+    const auto channel = [](Color color, int shift) { return (color.argb >> shift) & 0xFF; };
+    for (const int shift : {0, 8, 16}) {
+      EXPECT_NEAR(channel(dimmed, shift), channel(Backdrop::kColor, shift) * 125 / 255, 1);
+    }
+  });
+}
+
+TEST_F(PopupsTest, MenusAnswerWithTheTappedButtonAndQuestionsShowTheirText) {
+  const Rect frame = Frame(kFrame);
+  const int row_top = frame.top + (frame.height() - 133) / 2 + 46;
+  const Point exit_button = OnScreen({frame.left + 72 + 40, row_top + 40});
+  const Point no_button = OnScreen({frame.left + 231 + 40, row_top + 40});
+  int exit = 0, question = 0;
+  platform::Image shown;
+  owner_.Run([&] {
+    exit = WhileOpen([&] { Tap(exit_button); },
+                     [&] { return ShowFinderPopup(owner_, PopupType::Exit); });
+    question = WhileOpen(
+        [&] {
+          Settle();
+          shown = platform::robot::Screenshot();
+          Tap(no_button);
+        },
+        [&] { return ShowQuestionPopup(owner_, u"正在下载更新软件，是否取消？"); });
+  });
+  EXPECT_EQ(exit, CMD_EXIT);
+  EXPECT_EQ(question, CMD_CANCEL);
+  ASSERT_TRUE(shown.SavePng(::testing::TempDir() + "question_popup.png"));
+  // The title's white text shows in its band; the dimmed backdrop shows around the frame.
+  EXPECT_NE(shown.PixelAt(OnScreen({frame.left - 5, frame.top - 40})), Backdrop::kColor);
+}
+
+TEST_F(PopupsTest, ThereIsOneToastAtTwoThirdsOfTheScreen) {
+  owner_.Run([&] {
+    ShowToast(u"正在清除缓存...");
+    ShowToast(u"正在清除缓存...");
+    const CPopMsgDlg* toast = CurrentToast();
+    ASSERT_NE(toast, nullptr);
+    const int width = CPopMsgDlg::kFont.Width(u"正在清除缓存...");
+    EXPECT_EQ(toast->frame().width(), width + 40);
+    EXPECT_EQ(toast->frame().height(), 22 + 20);
+    EXPECT_EQ(toast->frame().bottom, 800 - 800 / 3 + 10);
+    EXPECT_EQ(toast->frame().center().x, 240);
+    EXPECT_TRUE(CloseToast());
+    EXPECT_FALSE(CloseToast());
+    ShowToast(u"");
+    EXPECT_EQ(CurrentToast()->frame().size(), (Size{40, 20}));
+    CloseToast();
+  });
+}
+
+}  // namespace
+}  // namespace vemla
