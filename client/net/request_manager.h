@@ -27,6 +27,8 @@ class CRequestManager {
   int Start(platform::Mailbox window);
   /// Keeps a copy of the descriptor for StartRequest, and silences the task that runs.
   int SetRequest(const CRequestInfo& request);
+  /// The descriptor that StartRequest would run; none before the first SetRequest.
+  const std::optional<CRequestInfo>& GetRequest() const { return stored_; }
   /// Queues the task of the kept descriptor's request. False for a request that has none.
   bool StartRequest();
 

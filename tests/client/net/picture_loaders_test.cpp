@@ -1,0 +1,166 @@
+#include "client/net/picture_loaders.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "client/model/whole_file.h"
+#include "client/net/task_messages.h"
+#include "platform/core/paths.h"
+#include "tests/client/net/net_fixture.h"
+
+namespace vemla {
+namespace {
+
+using testing::ElementsAre;
+using testing_support::RawReply;
+
+class PictureLoaders : public NetTest {
+ protected:
+  PictureLoaders() {
+    // Each picture's bytes are its path.
+    server_.AnswerWith([](const testing_support::RawRequest& request) {
+      const auto path = request.Line().substr(4, request.Line().find(' ', 4) - 4);
+      if (path.starts_with("/missing")) return RawReply::Status(404, "<html>no</html>");
+      if (path.starts_with("/empty")) return RawReply::Ok("");
+      return RawReply::Ok(path);
+    });
+  }
+
+  /// Videos with ids from `first` on, and pictures at "/ID.jpg".
+  void ListVideos(int count, int first = 0) {
+    for (int i = first; i < first + count; ++i) {
+      CVideoInfo video;
+      video.item_id = FromUtf8(std::to_string(i));
+      video.picture_url = FromUtf8(server_.Url("/" + std::to_string(i) + ".jpg"));
+      model().video_list.items.Append(std::move(video));
+    }
+  }
+
+  std::vector<int> ReportedVideos() const {
+    std::vector<int> ids;
+    for (const auto& message : log_.messages) {
+      if (const auto video = message.payload.As<CVideoInfo>()) {
+        ids.push_back(std::stoi(ToUtf8(*video->item_id)));
+      }
+    }
+    return ids;
+  }
+
+  static std::filesystem::path CacheFile(std::u16string_view name) {
+    return *platform::HostPath(std::u16string(platform::kCacheFolder) + std::u16string(name));
+  }
+
+  static std::string Cached(std::u16string_view name) {
+    Bytes bytes;
+    if (ReadFileAll(std::u16string(platform::kCacheFolder) + std::u16string(name), bytes) !=
+        FileResult::Ok) {
+      return "(none)";
+    }
+    return std::string(AsChars(bytes));
+  }
+
+  void Load(int start) {
+    CVideoListThumbLoader loader;
+    loader.SetStartIndex(start);
+    RunToEnd(loader);
+  }
+};
+
+TEST_F(PictureLoaders, BringSixPicturesFromTheStartAndCacheThem) {
+  ListVideos(10);
+  Load(2);
+  EXPECT_THAT(ReportedVideos(), ElementsAre(2, 3, 4, 5, 6, 7));
+  EXPECT_EQ(AsChars(model().video_list.items.GetItemAt(4)->picture), "/4.jpg");
+  EXPECT_EQ(Cached(u"videos_4.jpg"), "/4.jpg");
+  EXPECT_EQ(server_.requests().size(), 6u);
+
+  // Records that have their picture are passed over; the cache serves a new list.
+  log_.messages.clear();
+  Load(8);
+  Load(2);
+  EXPECT_THAT(ReportedVideos(), ElementsAre(8, 9));
+  model().video_list.items.Clear();
+  ListVideos(3, 4);
+  log_.messages.clear();
+  Load(0);
+  EXPECT_THAT(ReportedVideos(), ElementsAre(4, 5, 6));
+  EXPECT_EQ(server_.requests().size(), 8u);
+  Load(3);
+  EXPECT_EQ(log_.messages.size(), 3u);
+}
+
+TEST_F(PictureLoaders, NeitherStoreNorCacheAFailure) {
+  ListVideos(3);
+  auto& items = model().video_list.items;
+  items.GetItemAt(0)->picture_url = FromUtf8(server_.Url("/missing.jpg"));
+  items.GetItemAt(1)->picture_url = FromUtf8(server_.Url("/empty.jpg"));
+  // An empty file is what a failed write of old left: it is no picture.
+  std::ofstream(CacheFile(u"videos_2.jpg")).close();
+  Load(0);
+  EXPECT_THAT(ReportedVideos(), ElementsAre(2));
+  EXPECT_FALSE(items.GetItemAt(0)->HasPicture());
+  EXPECT_FALSE(items.GetItemAt(1)->HasPicture());
+  EXPECT_EQ(Cached(u"videos_0.jpg"), "(none)");
+  EXPECT_EQ(Cached(u"videos_1.jpg"), "(none)");
+  EXPECT_EQ(Cached(u"videos_2.jpg"), "/2.jpg");
+  // Two attempts for each failure, one for the empty cache file.
+  EXPECT_EQ(server_.requests().size(), 5u);
+}
+
+TEST_F(PictureLoaders, NameCacheFilesSafelyAndEvictThumbnailsWhenAWriteFails) {
+  CCommentInfo comment;
+  comment.nickname = u"a/b:c";
+  comment.picture_url = FromUtf8(server_.Url("/user.jpg"));
+  model().comments.items.Append(comment);
+  CCommenterPictureLoader commenters;
+  RunToEnd(commenters);
+  EXPECT_EQ(Cached(u"users_a_b_c.jpg"), "/user.jpg");
+  EXPECT_EQ(log_.Count(WM_COMMENTER_PICTURE_DONE), 1);
+
+  ASSERT_EQ(WriteFileAll(std::u16string(platform::kCacheFolder) + u"columns_1.png", AsBytes("p")),
+            FileResult::Ok);
+  // A folder in the way makes the write fail.
+  std::filesystem::create_directory(CacheFile(u"videos_0.jpg"));
+  ListVideos(1);
+  Load(0);
+  EXPECT_THAT(ReportedVideos(), ElementsAre(0));
+  EXPECT_EQ(Cached(u"users_a_b_c.jpg"), "(none)");
+  EXPECT_EQ(Cached(u"columns_1.png"), "p");
+}
+
+TEST_F(PictureLoaders, ServeEachListOfTheModel) {
+  model().my_uploads.kind = MyUploadKind::Processing;
+  CMyUploadInfo upload;
+  upload.item_id = u"5";
+  upload.picture_url = FromUtf8(server_.Url("/5.jpg"));
+  model().my_uploads.items.Append(upload);
+  CMyUploadThumbLoader uploads;
+  RunToEnd(uploads);
+  EXPECT_TRUE(log_.messages.empty());
+
+  model().video_detail.detail->item_id = u"7";
+  model().video_detail.detail->picture_url = FromUtf8(server_.Url("/7.jpg"));
+  model().my_space.user->picture_url = FromUtf8(server_.Url("/me.jpg"));
+  CVideoPictureLoader detail;
+  RunToEnd(detail);
+  CPictureFetchTask user;
+  RunToEnd(user);
+  EXPECT_THAT(log_.messages, ElementsAre(platform::Message{WM_VIDEO_PICTURE_DONE},
+                                         platform::Message{WM_USER_PICTURE_DONE}));
+  EXPECT_EQ(Cached(u"videos_7.jpg"), "/7.jpg");
+  EXPECT_EQ(AsChars(model().my_space.user->picture), "/me.jpg");
+}
+
+TEST_F(PictureLoaders, ClearingTheCacheAlwaysSaysSo) {
+  ASSERT_EQ(WriteFileAll(std::u16string(platform::kCacheFolder) + u"videos_1.jpg", AsBytes("j")),
+            FileResult::Ok);
+  CClearCacheTask clear;
+  RunToEnd(clear);
+  EXPECT_EQ(Cached(u"videos_1.jpg"), "(none)");
+  std::filesystem::remove_all(CacheFile(u""));
+  RunToEnd(clear);
+  EXPECT_EQ(log_.Count(WM_CACHE_CLEARED), 2);
+}
+
+}  // namespace
+}  // namespace vemla
