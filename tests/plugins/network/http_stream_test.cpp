@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <future>
 #include <mutex>
 
 #include "engine/errors.h"
 #include "platform/core/text.h"
+#include "tests/plugins/clips.h"
 #include "tests/support/scratch_home.h"
 #include "tests/support/scripted_server.h"
 
@@ -258,6 +260,37 @@ TEST_F(HttpStreamTest, AnIcyRefusalFailsTheRead) {
   ASSERT_EQ(Open("/radio"), Result::Ok);
   std::vector<uint8_t> buffer(100);
   EXPECT_FALSE(stream_.read(stream_, buffer));
+}
+
+/// What media-probe prints of a file or an address.
+std::string Probe(const std::string& arguments) {
+  const std::string command = std::string(VEMLA_MEDIA_PROBE) + " " + arguments;
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+      output.append(buffer, count);
+    }
+    EXPECT_EQ(pclose(pipe), 0) << command;
+  }
+  return output;
+}
+
+TEST(ThroughTheEngine, AClipOverHttpDecodesAsTheFileDoes) {
+  const testing_support::ClipFolder clips;
+  const auto clip =
+      clips.Make("clip.flv",
+                 "-f lavfi -i testsrc2=size=160x120:rate=25 -f lavfi -i sine=frequency=440 -t 4 "
+                 "-c:v libx264 -bf 2 -g 25 -c:a libmp3lame");
+  const auto bytes = testing_support::ReadAll(clip);
+  ScriptedServer server;
+  server.AnswerWith(RangedFiles({bytes.begin(), bytes.end()}));
+
+  for (const std::string options : {"--decode", "--decode --seek 2.5", "--decode --seek 0.5"}) {
+    const std::string from_file = Probe(options + " '" + clip.string() + "'");
+    EXPECT_NE(from_file.find("\nframe 0 "), std::string::npos) << options;
+    EXPECT_EQ(Probe(options + " " + server.Url("/clip.flv")), from_file) << options;
+  }
 }
 
 TEST(BaseUrl, IsTheFolderOfTheFinalAddress) {
