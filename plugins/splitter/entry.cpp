@@ -6,10 +6,15 @@ using engine::Result;
 
 extern "C" Result DLLRegister(int version) {
   if (version != engine::kInterfaceVersion) return Result::WrongVersion;
-  for (void (*enter)() : {splitter::Mp4Register, splitter::FlvRegister}) enter();
+  for (void (*enter)() : {splitter::AsfRegister, splitter::WavRegister, splitter::Mp4Register,
+                          splitter::MpegRegister, splitter::NsvRegister, splitter::FlvRegister})
+    enter();
   return Result::Ok;
 }
 
 extern "C" void DLLUnRegister() {
-  for (void (*leave)() : {splitter::Mp4Unregister, splitter::FlvUnregister}) leave();
+  for (void (*leave)() :
+       {splitter::AsfUnregister, splitter::WavUnregister, splitter::Mp4Unregister,
+        splitter::MpegUnregister, splitter::NsvUnregister, splitter::FlvUnregister})
+    leave();
 }
