@@ -1,0 +1,134 @@
+#include "client/ui/lists/kinetic_scroller.h"
+
+#include <cstdlib>
+
+#include "platform/core/message_loop.h"
+
+namespace vemla {
+
+void KineticScroller::SetExtents(int content, int view) {
+  scrollable_ = content > view;
+  if (scrollable_) {
+    maximum_ = content - view;
+  } else {
+    offset_ = 0;
+  }
+}
+
+void KineticScroller::Press(const platform::PenEvent& pen) {
+  StopFling();
+  if (!scrollable_) return;
+  pressed_ = true;
+  down_ = last_ = pen.point;
+  down_time_ = pen.time;
+  gesture_ = Gesture::Undecided;
+  velocity_ = 0;
+}
+
+bool KineticScroller::Follow(const platform::PenEvent& pen, bool inside) {
+  if (gesture_ != Gesture::Drag) {
+    const int distance = std::abs(Along(down_) - Along(pen.point));
+    if (distance >= kDragDistance) {
+      gesture_ = Gesture::Drag;
+    } else {
+      gesture_ = pen.time - down_time_ < kHoldTime ? Gesture::Tap : Gesture::Held;
+    }
+  }
+  if (!inside) {
+    StartFling(pen);
+    return false;
+  }
+  // No clamping: the content may be pulled past either end.
+  offset_ += Along(last_) - Along(pen.point);
+  client_.OnScrolled();
+  last_ = pen.point;
+  return true;
+}
+
+KineticScroller::Release KineticScroller::Lift(const platform::PenEvent& pen) {
+  if (!pressed_) return Release::NotPressed;
+  if (gesture_ == Gesture::Drag) {
+    StartFling(pen);
+    return Release::Fling;
+  }
+  ClearPen();
+  return Release::Tap;
+}
+
+void KineticScroller::ClearPen() {
+  pressed_ = false;
+  down_ = last_ = {};
+  down_time_ = {};
+  gesture_ = Gesture::Undecided;
+  velocity_ = 0;
+}
+
+void KineticScroller::StartFling(const platform::PenEvent& pen) {
+  // A release in the very millisecond of the pen down has no speed.
+  const auto elapsed = (pen.time - down_time_).count();
+  const bool moving = elapsed != 0;
+  int speed = 0;
+  if (offset_ < 0) {
+    if (moving) {
+      speed = options_.snap_back_from_start ? offset_ * kSpeedFactor / kPullBackDivisor
+                                            : offset_ / kPullBackDivisor;
+    }
+  } else if (offset_ > maximum_) {
+    if (moving) speed = (offset_ - maximum_) / kPullBackDivisor;
+    client_.OnReleasedPastEnd();
+  } else if (moving) {
+    speed = static_cast<int>((Along(pen.point) - Along(down_)) * kSpeedFactor / elapsed);
+  }
+  ClearPen();
+  velocity_ = speed;
+  if (velocity_ == 0) {
+    client_.OnSettled();
+    return;
+  }
+  animation_.Start([this](const std::stop_token& stop) {
+    auto due = std::chrono::steady_clock::now();
+    bool moving_on = true;
+    while (moving_on) {
+      // The state belongs to the UI thread, which runs the step while this thread waits.
+      platform::RunOnUiThread([&] { moving_on = !stop.stop_requested() && Step(); });
+      due += kFrame;
+      if (moving_on && !platform::SleepUntil(due, stop)) return;
+    }
+  });
+}
+
+bool KineticScroller::Step() {
+  int& v = velocity_;
+  if (offset_ < 0) {
+    offset_ -= v;
+    if (offset_ > 0) offset_ = 0;
+    // Under the spring speed the two adjustments cancel, so the return is steady.
+    if (std::abs(v) < kSpringSpeed) v -= 1;
+  } else if (offset_ > maximum_) {
+    offset_ -= v;
+    if (offset_ < maximum_) offset_ = maximum_;
+    if (v < kSpringSpeed) v += 1;
+  } else {
+    offset_ -= v;
+    if (offset_ < 0) offset_ = 0;
+    if (offset_ > maximum_) offset_ = maximum_;
+  }
+  // The layout may change the maximum that the next step reads.
+  client_.OnScrolled();
+  v += v < 0 ? 1 : -1;
+  if (v == 0 || offset_ == 0 || offset_ == maximum_) {
+    client_.OnSettled();
+    return false;
+  }
+  return true;
+}
+
+void KineticScroller::Reset() {
+  StopFling();
+  ClearPen();
+  scrollable_ = false;
+  offset_ = 0;
+  maximum_ = 0;
+}
+
+}  // namespace vemla
