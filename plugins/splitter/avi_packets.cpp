@@ -296,6 +296,36 @@ std::optional<FourCC> ScanChunkId(CAviFormat& avi, FormatReader& reader, int64_t
   }
 }
 
+/// A chunk of the header list; false for one of another kind, which is left unread.
+bool ReadHeaderChunk(CAviFormat& avi, FormatReader& reader, FourCC id, int64_t chunk_position,
+                     int64_t size) {
+  switch (Code(id)) {
+    case Code("strh"_cc):
+    case Code("strf"_cc):
+    case Code("strn"_cc):
+    case Code("indx"_cc): break;
+    default: return false;
+  }
+  const Section chunk(reader, size);
+  switch (Code(id)) {
+    case Code("strh"_cc): ReadStreamHeader(avi, reader); break;
+    case Code("strf"_cc):
+      if (avi.header_type == "vids"_cc) {
+        ReadVideoFormat(avi, reader, size);
+      } else if (avi.header_type == "auds"_cc) {
+        ReadAudioFormat(avi, reader, size);
+      } else {
+        avi.defining = nullptr;
+      }
+      break;
+    case Code("strn"_cc):
+      if (size > 0) ReadStreamName(avi, reader);
+      break;
+    default: AviReadSuperIndex(avi, reader, chunk_position, size); break;
+  }
+  return true;
+}
+
 Result AviReadPacket(CAviFormat& avi, FormatReader& reader, engine::MediaPacket& packet) {
   const int64_t call_start = reader.position();
   bool odd_start = call_start % 2 != 0;
@@ -353,27 +383,8 @@ Result AviReadPacket(CAviFormat& avi, FormatReader& reader, engine::MediaPacket&
       }
       default: break;
     }
-    if (!avi.header_complete) {
-      const Section chunk(reader, size);
-      switch (Code(*id)) {
-        case Code("strh"_cc): ReadStreamHeader(avi, reader); return Result::Ok;
-        case Code("strf"_cc):
-          if (avi.header_type == "vids"_cc) {
-            ReadVideoFormat(avi, reader, size);
-          } else if (avi.header_type == "auds"_cc) {
-            ReadAudioFormat(avi, reader, size);
-          } else {
-            avi.defining = nullptr;
-          }
-          return Result::Ok;
-        case Code("strn"_cc):
-          if (size > 0) ReadStreamName(avi, reader);
-          return Result::Ok;
-        case Code("indx"_cc):
-          AviReadSuperIndex(avi, reader, chunk_position, size);
-          return Result::Ok;
-        default: break;
-      }
+    if (!avi.header_complete && ReadHeaderChunk(avi, reader, *id, chunk_position, size)) {
+      return Result::Ok;
     }
     if (resynchronising || size > kLargestUnknownChunk) continue;
     return reader.Skip(size) ? Result::Ok : Result::EndOfData;
