@@ -1,0 +1,314 @@
+// The main dialog's answers to what the user does: the commands of the buttons, the taps on rows,
+// and the lists' requests for pictures and further pages.
+#include <filesystem>
+
+#include "client/model/data_center.h"
+#include "client/net/request_builders.h"
+#include "client/net/request_manager.h"
+#include "client/net/task_messages.h"
+#include "client/screens/main_dialog.h"
+#include "client/screens/pages/page_frame.h"
+#include "client/screens/pages/settings_page.h"
+#include "client/screens/popups/popup_host.h"
+#include "client/screens/toast.h"
+#include "client/ui/ui_messages.h"
+#include "platform/core/paths.h"
+#include "platform/core/process.h"
+#include "platform/core/settings.h"
+#include "platform/gui/screen.h"
+
+namespace vemla {
+namespace {
+
+using enum PageType;
+
+/// The commands of the pages' buttons, beyond the frame's and the settings page's.
+enum PageCommand {
+  CMD_PUT_COMMENT = 3,
+  CMD_SUBMIT_SEARCH = 4,
+  CMD_PLAY_FLUENT = 5,
+  CMD_PLAY_CLEAR = 6,
+  CMD_DOWNLOAD = 7,
+  CMD_SHARE = 8,
+  CMD_COLLECT = 9,
+  CMD_COMMENTS = 10,
+  CMD_DIG = 11,
+  CMD_BURY = 12,
+  CMD_SUBMIT_LOGIN = 13,
+  CMD_LOGOUT = 14,
+  CMD_REGISTER = 15,
+  CMD_SUBMIT_REGISTRATION = 16,
+  CMD_DOWNLOAD_LATER = 17,
+  CMD_UPLOAD_LATER = 18,
+  CMD_SHOOT = 19,
+  CMD_SELECT_FILE = 20,
+  CMD_SUBMIT_UPLOAD = 21,
+  CMD_CHOOSE_CHANNEL = 22,
+  CMD_SEND_MAIL = 23,
+  CMD_SUBMIT_COMMENT = 24,
+  CMD_AGREEMENT = 25,
+};
+
+enum class TransferAction {
+  Started = 0,
+  Resume = 1,
+  Pause = 2,
+  Failed = 3,
+  Finished = 4,
+  Delete = 5
+};
+
+constexpr int kFirstPage = 0;
+constexpr std::u16string_view kNotYet = u"抱歉，本功能尚未实现";
+
+CRequestInfo PageOnly(PageType page, RequestType request = RequestType::None) {
+  return {.page_type = page, .request_type = request};
+}
+
+bool IsTranscoded(const OptionalText& flag) { return flag && platform::LeadingInteger(*flag) == 1; }
+
+}  // namespace
+
+void CMainDlg::QueueRequest(const CRequestInfo& request) {
+  CRequestManager& requests = CRequestManager::GetInstance();
+  requests.SetRequest(request);
+  requests.StartRequest();
+}
+
+void CMainDlg::OpenUrlInBrowser(const std::u16string& address) {
+  platform::Process::Start(platform::ReadSettings().browser, {address});
+}
+
+void CMainDlg::OnSkinCommand(int command) {
+  switch (command) {
+    case CMD_BACK: return NavigateBack();
+    case CMD_SEARCH: return TopLevel(PageOnly(Search, RequestType::RankingList));
+    case CMD_PUT_COMMENT: return ForwardSignedIn(PageOnly(PostComment, RequestType::PutComment));
+    case CMD_PLAY_FLUENT:
+    case CMD_PLAY_CLEAR: return PlayFromDetails(command == CMD_PLAY_CLEAR);
+    case CMD_SHARE: return RunShareMenu();
+    case CMD_COLLECT: return ItemAction(RequestType::AddFavor);
+    case CMD_DIG: return ItemAction(RequestType::Dig);
+    case CMD_BURY: return ItemAction(RequestType::Bury);
+    case CMD_COMMENTS: {
+      CRequestInfo comments;
+      BuildGetCommentRequest(comments, CDataCenter::GetInstance().video_detail.detail->item_id,
+                             kFirstPage);
+      return Forward(comments);
+    }
+    case CMD_LOGOUT: return Logout();
+    case CMD_REGISTER: return Forward(PageOnly(Register, RequestType::RegisterPage));
+    case CMD_DOWNLOAD_LATER:
+    case CMD_UPLOAD_LATER: ShowMessagePopup(*this, std::u16string(kNotYet)); return;
+    case CMD_AGREEMENT: return OpenUrlInBrowser(platform::ReadSettings().agreement_page);
+    case CMD_CLEAR_CACHE: return ClearCache();
+    case CMD_CHECK_UPGRADE: return QueueRequest(PageOnly(Settings, RequestType::Update));
+    default: break;
+  }
+  // The rest belong to one page each.
+  struct Submission {
+    int command;
+    PageType page;
+  };
+  constexpr Submission kSubmissions[] = {
+      {CMD_SUBMIT_SEARCH, Search},         {CMD_SUBMIT_LOGIN, Login},
+      {CMD_SUBMIT_REGISTRATION, Register}, {CMD_SEND_MAIL, MailShare},
+      {CMD_SUBMIT_COMMENT, PostComment},
+  };
+  for (const auto& [submit, page] : kSubmissions) {
+    if (command != submit) continue;
+    if (FormRole* form = PageAs(&CPage::form, {page})) form->Submit();
+    return;
+  }
+  if (UploadFormRole* upload = PageAs(&CPage::upload_form, {Upload})) {
+    if (command == CMD_SHOOT) upload->ShootVideo();
+    if (command == CMD_SELECT_FILE) upload->SelectFile();
+    if (command == CMD_CHOOSE_CHANNEL) upload->ChooseChannel();
+    if (command == CMD_SUBMIT_UPLOAD && page_->form() && page_->form()->Submit() == 0) {
+      Forward(PageOnly(UploadManager));
+    }
+  }
+}
+
+void CMainDlg::OnUserAction(const platform::Message& message) {
+  switch (message.id) {
+    case WM_NAV_TAB: return OnNavTab(message.value);
+    case WM_VIDEO_CHOSEN: return OpenVideo(message.payload);
+    case WM_RELATED_CHOSEN: return OpenRelatedVideo(message.payload.As<CRelatedVideoInfo>());
+    case WM_MYUPLOAD_CHOSEN:
+      // Only a published video has details to show.
+      if (const auto upload = message.payload.As<CMyUploadInfo>();
+          upload && !upload->video_status) {
+        OpenRelatedVideo(upload);
+      }
+      return;
+    case WM_COLUMN_CHOSEN:
+      if (const auto channel = message.payload.As<CColumnInfo>()) {
+        CRequestInfo videos;
+        BuildColumnRequest(videos, channel->id, kFirstPage);
+        Forward(videos);
+      }
+      return;
+    case WM_LOAD_THUMBS:
+      if (ListRole* list =
+              PageAs(&CPage::list, {Featured, VideoList, Search, MyUploads, Favorites, History})) {
+        list->LoadThumbs(message.value);
+      } else if (TransfersRole* transfers = PageAs(&CPage::transfers, {Downloads})) {
+        transfers->OnLoadThumbs(message.value);
+      }
+      return;
+    case WM_LOAD_MORE:
+      if (ListRole* list =
+              PageAs(&CPage::list, {Featured, VideoList, Search, MyUploads, Favorites})) {
+        list->LoadNextPage();
+      } else if (ListRole* history = PageAs(&CPage::list, {History})) {
+        history->EndListLoading();
+      }
+      return;
+    case WM_LOAD_COMMENT_PICTURES:
+      if (ListRole* list = PageAs(&CPage::list, {Comments})) list->LoadThumbs(message.value);
+      return;
+    case WM_LOAD_MORE_COMMENTS:
+      if (ListRole* list = PageAs(&CPage::list, {Comments})) list->LoadNextPage();
+      return;
+    case WM_AUTHCODE_TAP: CRequestManager::GetInstance().RequestAuthCode(); return;
+    case WM_TAB_CHANGED:
+      if (TabsRole* tabs = PageAs(&CPage::tabs, {MyUploads, Downloads, UploadManager})) {
+        tabs->OnTabChanged(message.value);
+      }
+      return;
+    case WM_KEYWORD_CHOSEN:
+      if (KeywordRole* keywords = PageAs(&CPage::keywords, {Search})) {
+        const auto keyword = message.payload.As<std::u16string>();
+        keywords->OnKeywordChosen(keyword ? OptionalText(*keyword) : std::nullopt);
+      }
+      return;
+    case WM_DOWNLOAD_TASK_CHOSEN:
+      return OnTransferChosen(message.payload.As<CDownloadInfo>(), nullptr);
+    case WM_UPLOAD_TASK_CHOSEN: return OnTransferChosen(nullptr, message.payload.As<CUploadInfo>());
+    default: return;
+  }
+}
+
+void CMainDlg::OpenVideo(const platform::Payload& payload) {
+  const auto video = payload.As<CVideoInfo>();
+  if (!video) return;
+  CDataCenter& model = CDataCenter::GetInstance();
+  if (ListRole* history = PageAs(&CPage::list, {History})) {
+    switch (ShowFinderPopup(*this, PopupType::HistoryItem)) {
+      case CMD_DELETE:
+        model.watch_history.RemoveFromWatchHistory(*video);
+        // The popup may have outlived the page.
+        if (PageAs(&CPage::list, {History}) == history) history->FillList();
+        return;
+      case CMD_DETAIL: break;
+      default: return;
+    }
+  }
+  std::optional<QueryPair> origin;
+  if (!IsCurrent(Favorites) && !IsCurrent(History)) origin = model.video_list.DetailOrigin();
+  CRequestInfo details;
+  BuildItemInfoRequest(details, video->item_id, video->origin, video->is_hd,
+                       origin ? OptionalText(origin->key) : std::nullopt,
+                       origin ? OptionalText(origin->value) : std::nullopt);
+  if (CRequestInfo* current = CNavHistory::GetInstance().GetCurrent(); current && page_) {
+    current->list_position = page_->GetHistoryPos();
+  }
+  Forward(details);
+}
+
+void CMainDlg::OpenRelatedVideo(const std::shared_ptr<VideoRecord>& video) {
+  if (!video) return;
+  CRequestInfo details;
+  BuildItemInfoRequest(details, video->item_id, video->origin, video->is_hd, std::nullopt,
+                       std::nullopt);
+  Forward(details);
+}
+
+void CMainDlg::PlayFromDetails(bool clear) {
+  CVideoDetailModel& details = CDataCenter::GetInstance().video_detail;
+  const std::shared_ptr<CVideoDetail> video = details.detail;
+  CDataCenter::GetInstance().watch_history.AddToWatchHistory(*video);
+  details.play_stat.operation = clear ? PlayOperation::PlayClear : PlayOperation::PlayFluent;
+  const OptionalText& address = clear ? video->clear_url : video->fluency_url;
+  if (IsTranscoded(clear ? video->clear_transcode : video->fluency_transcode)) {
+    return PlayVideoChecked(video->title, address, PlayMode::Online, video->total_time);
+  }
+  if (!address) {
+    ShowMessagePopup(*this, u"抱歉，该视频无法播放");
+    return;
+  }
+  // The service answers with an address that plays.
+  platform::Screen::SetWaitCursor(true);
+  QueueRequest(
+      {.page_type = VideoDetail, .request_type = RequestType::UrlFetch, .params = address});
+}
+
+void CMainDlg::ItemAction(RequestType type) {
+  CRequestInfo request;
+  BuildItemActionRequest(request, type);
+  // Nothing to come back to after the login: the user taps again.
+  if (!SignedIn()) return LoginDetour(request, false);
+  QueueRequest(request);
+}
+
+void CMainDlg::ClearCache() {
+  ShowToast(u"正在清除缓存...");
+  QueueRequest(PageOnly(Settings, RequestType::ClearCache));
+}
+
+void CMainDlg::OnTransferChosen(const std::shared_ptr<CDownloadInfo>& download,
+                                const std::shared_ptr<CUploadInfo>& upload) {
+  TransferRecord* item = download ? static_cast<TransferRecord*>(download.get()) : upload.get();
+  if (!item) return;
+  PopupType popup;
+  switch (item->state) {
+    case TransferState::Running:
+    case TransferState::Waiting:
+      popup = download ? PopupType::RunningDownload : PopupType::RunningUpload;
+      break;
+    case TransferState::Paused:
+    case TransferState::Failed:
+      popup = download ? PopupType::StoppedDownload : PopupType::StoppedUpload;
+      break;
+    case TransferState::Finished:
+      popup = download ? PopupType::FinishedDownload : PopupType::FinishedUpload;
+      break;
+    default: return;
+  }
+  std::optional<TransferAction> action;
+  switch (ShowFinderPopup(*this, popup)) {
+    case CMD_DELETE: action = TransferAction::Delete; break;
+    case CMD_PAUSE: action = TransferAction::Pause; break;
+    case CMD_RESUME_DOWNLOAD:
+    case CMD_RESUME_UPLOAD: action = TransferAction::Resume; break;
+    case CMD_PLAY: {
+      const std::u16string path = item->VideoPath();
+      const auto file = platform::HostPath(path);
+      std::error_code error;
+      if (!file || !std::filesystem::is_regular_file(*file, error)) {
+        ShowMessagePopup(*this, Format(u"文件未发现！\r\n%s", path));
+      } else {
+        PlayVideoChecked(item->title, path, PlayMode::LocalFile, std::nullopt);
+      }
+      return;
+    }
+    default: return;
+  }
+  const platform::Payload payload =
+      download ? platform::Payload(download) : platform::Payload(upload);
+  mailbox().Send({.id = download ? WM_DOWNLOAD_EVENT : WM_UPLOAD_EVENT,
+                  .value = static_cast<int>(*action),
+                  .payload = payload});
+}
+
+void CMainDlg::ShareVideoBySms() {
+  const CVideoDetail& video = *CDataCenter::GetInstance().video_detail.detail;
+  const std::u16string body =
+      Format(u"欢迎来到“移动栗舟”的世界，\"%s\"是一部很有趣的视频。推荐你去看看。\r\n地址：%s",
+             video.title, video.sms_share_url);
+  platform::Process::Start(platform::ReadSettings().messaging,
+                           {u"-service", u"SMS", u"-body", body});
+}
+
+}  // namespace vemla

@@ -1,0 +1,54 @@
+#include "client/screens/pages/settings_page.h"
+
+#include "client/screens/nav_history.h"
+#include "client/screens/toast.h"
+#include "client/ui/skin_files.h"
+#include "platform/gui/screen.h"
+
+namespace vemla {
+namespace {
+
+void CreateButton(CSkinButton& button, platform::Window& host, int id, std::u16string_view normal,
+                  std::u16string_view pressed) {
+  button.Create(host);
+  button.SetCopyBackground(true);
+  InitSkinButton(button, id, SkinFile(normal), SkinFile(pressed));
+}
+
+}  // namespace
+
+CSettingsPage::~CSettingsPage() { CloseToast(); }
+
+int CSettingsPage::Create(platform::Window& host) {
+  CreateFrame(host);
+  logo_.Create(host);
+  logo_.SetCopyBackground(true);
+  logo_.SetImage(SkinFile(u"logo.png"));
+  CreateButton(clear_cache_, host, CMD_CLEAR_CACHE, u"ClearCacheNormalBtn.png",
+               u"ClearCacheSelBtn.png");
+  CreateButton(check_upgrade_, host, CMD_CHECK_UPGRADE, u"CheckUpgradeNormalBtn.png",
+               u"CheckUpgradeSelBtn.png");
+  for (CSkinCtrl* control :
+       {static_cast<CSkinCtrl*>(&logo_), static_cast<CSkinCtrl*>(&clear_cache_),
+        static_cast<CSkinCtrl*>(&check_upgrade_)}) {
+    AddDrawn(*control);
+  }
+  AddPen(clear_cache_);
+  AddPen(check_upgrade_);
+  // Nothing to request: coming back only uses up the flag.
+  CNavHistory::GetInstance().ClearCameBack();
+  platform::Screen::SetWaitCursor(false);
+  return 1;
+}
+
+void CSettingsPage::LayoutContent(const Rect&) {
+  constexpr Rect panel = page_frame::kContentPanel;
+  const Rect logo = {panel.left + 44, panel.top + 50, panel.right - 43, panel.top + 159};
+  const Rect clear = {panel.left + 146, logo.bottom + 50, panel.left + 290, logo.bottom + 103};
+  const Rect check = {clear.left, clear.bottom + 50, clear.right, clear.bottom + 103};
+  logo_.SetRect(logo);
+  clear_cache_.SetRect(clear);
+  check_upgrade_.SetRect(check);
+}
+
+}  // namespace vemla
