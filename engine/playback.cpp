@@ -213,6 +213,7 @@ void Playback::DoSeek(std::unique_lock<std::mutex>& lock) {
   end_reported_ = false;
   video_.ended = audio_.ended = false;
   seek_target_ = result == Result::Ok && !by_position ? target : kNoTime;
+  presented_end_ = kNoTime;
   show_next_ = true;
   sound_leads_ = false;
   SetClockLocked(std::max<Ticks>(target, 0));
@@ -270,7 +271,8 @@ void Playback::DecodeLoop(Kind kind, std::stop_token stop) {
     };
     if (item.end) {
       decoder->Drain(out);
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
+      if (kind == Kind::Audio) HandOverClock(lock, generation, stop);
       if (generation == generation_) queue.ended = true;
       changed_.notify_all();
       continue;
@@ -315,6 +317,7 @@ void Playback::ShowVideo(const CCodecBase& codec, Decoder&, uint64_t generation,
   ShowFrame(frame);
   std::lock_guard lock(mutex_);
   ++shown_;
+  if (generation == generation_) presented_end_ = std::max(presented_end_, time);
 }
 
 void Playback::ShowFrame(const Frame& frame) {
@@ -354,8 +357,7 @@ void Playback::PlaySound(const CCodecBase& codec, uint64_t generation, std::stop
   const platform::SoundOutput::Format device = sound_->format();
   samples_.clear();
   if (!converter_.Convert(codec, {device.sample_rate, device.channels}, gain, samples_)) return;
-  const Ticks length =
-      ToTicks(static_cast<int64_t>(samples_.size()) / device.channels, device.sample_rate);
+  const auto frames = static_cast<int64_t>(samples_.size()) / device.channels;
   // Wait until the device has room, so that what is queued stays short.
   for (;;) {
     std::unique_lock lock(mutex_);
@@ -364,24 +366,39 @@ void Playback::PlaySound(const CCodecBase& codec, uint64_t generation, std::stop
     if (queued < kSoundAhead || !sound_leads_) {
       if (!sound_leads_) {
         // The sound takes the lead from here: it starts where the clock stands.
-        sound_end_ = time >= 0 ? time : ClockLocked();
-        if (!clock_anchor_) SetClockLocked(sound_end_);
-        sound_end_ = ClockLocked() + queued;
+        if (!clock_anchor_) SetClockLocked(time >= 0 ? time : ClockLocked());
+        sound_start_ = ClockLocked();
+        sound_frames_ = sound_->QueuedFrames();
         sound_leads_ = true;
       }
       sound_->Queue(samples_);
-      sound_end_ += length;
+      sound_frames_ += frames;
       return;
     }
     changed_.wait_for(lock, stop, 10ms, [] { return false; });
   }
 }
 
+void Playback::HandOverClock(std::unique_lock<std::mutex>& lock, uint64_t generation,
+                             std::stop_token& stop) {
+  // The last sound is heard before the wall's clock takes over from it.
+  while (sound_ && sound_leads_ && sound_->QueuedFrames() > 0) {
+    if (stop.stop_requested() || generation != generation_) return;
+    changed_.wait_for(lock, stop, 10ms, [] { return false; });
+  }
+  if (!sound_leads_ || generation != generation_) return;
+  const Ticks now = ClockLocked();
+  sound_leads_ = false;
+  SetClockLocked(now);
+  presented_end_ = std::max(presented_end_, now);
+}
+
 // ---- The clock -----------------------------------------------------------------------------
 
 Ticks Playback::ClockLocked() const {
   if (sound_leads_ && sound_) {
-    return sound_end_ - ToTicks(sound_->QueuedFrames(), sound_->format().sample_rate);
+    return sound_start_ +
+           ToTicks(sound_frames_ - sound_->QueuedFrames(), sound_->format().sample_rate);
   }
   const Ticks anchor = clock_anchor_.value_or(estimated_position_);
   return RunningLocked() && clock_anchor_ ? anchor + Since(anchor_wall_) : anchor;
@@ -435,7 +452,8 @@ void Playback::TickLoop(std::stop_token stop) {
       const bool sound_played = !sound_ || !sound_leads_ || sound_->QueuedFrames() == 0;
       if (read_ended_ && video_done && audio_done && sound_played && !end_reported_) {
         end_reported_ = end = true;
-        ReanchorLocked();
+        // The position rests where the last picture or sound was.
+        SetClockLocked(std::max<Ticks>(presented_end_, 0));
         playing_ = false;
         ApplyRunningLocked();
       }

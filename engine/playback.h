@@ -71,6 +71,8 @@ class Playback {
   /// Around a change of what RunningLocked depends on: the clock keeps its time across it.
   void ReanchorLocked();
   void ApplyRunningLocked();
+  void HandOverClock(std::unique_lock<std::mutex>& lock, uint64_t generation,
+                     std::stop_token& stop);
   bool WaitForClock(Ticks time, uint64_t generation, std::stop_token& stop);
   void Notify(PlayerEvent event);
   void ReportError(int number, std::u16string_view text);
@@ -118,7 +120,9 @@ class Playback {
   std::chrono::steady_clock::time_point anchor_wall_;
   bool clock_held_ = false;  ///< The pictures have run dry while reading goes on.
   bool sound_leads_ = false;
-  Ticks sound_end_ = 0;  ///< The time at the end of what is queued to the device.
+  Ticks presented_end_ = kNoTime;  ///< The latest picture or sound that was presented.
+  Ticks sound_start_ = 0;  ///< The clock's time when the device had `sound_frames_` less to play.
+  int64_t sound_frames_ = 0;  ///< Queued to the device since then.
 
   std::unique_ptr<platform::SoundOutput> sound_;
   bool sound_failed_ = false;

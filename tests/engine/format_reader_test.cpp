@@ -1,0 +1,142 @@
+// The byte reader that untrusted input goes through, over memory and over a file, and the class
+// registry with its texts.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+
+#include "engine/format_reader.h"
+#include "engine/node.h"
+#include "engine/stream.h"
+
+namespace {
+
+using namespace engine;
+
+std::vector<uint8_t> Counting(size_t count) {
+  std::vector<uint8_t> bytes(count);
+  std::iota(bytes.begin(), bytes.end(), uint8_t{0});
+  return bytes;
+}
+
+class TempFile {
+ public:
+  explicit TempFile(const std::vector<uint8_t>& bytes)
+      : path_(std::filesystem::temp_directory_path() /
+              ("vemla-reader-" + std::to_string(getpid()))) {
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
+  }
+  ~TempFile() { std::filesystem::remove(path_); }
+  std::string path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(FormatReader, ReadsFieldsAndStopsAtSections) {
+  const std::vector<uint8_t> bytes{0, 0, 0, 12, 'm', 'o', 'o', 'v', 1, 2, 3, 4, 5, 6, 7, 8};
+  FormatReader reader(Bytes{bytes});
+  uint32_t size = 0;
+  FourCC type{};
+  ASSERT_TRUE(reader.ReadBE(size, type));
+  EXPECT_EQ(size, 12u);
+  EXPECT_EQ(type, "moov"_cc);
+  {
+    const Section atom(reader, size - 8);
+    Uint24 number;
+    ASSERT_TRUE(reader.ReadBE(number));
+    EXPECT_EQ(number.value, 0x010203u);
+    uint16_t beyond = 0;
+    EXPECT_FALSE(reader.ReadLE(beyond));  // One byte is left in the section.
+    EXPECT_TRUE(reader.Eof());
+    EXPECT_FALSE(atom.cut_short());
+  }
+  EXPECT_EQ(reader.position(), 12);
+  EXPECT_EQ(reader.ReadByte(), 5);
+  {
+    const Section too_long(reader, 100);
+    EXPECT_TRUE(too_long.cut_short());
+    EXPECT_EQ(reader.Remaining(), 3);
+  }
+  EXPECT_TRUE(reader.Eof());
+  EXPECT_FALSE(reader.Skip(1));
+  EXPECT_FALSE(reader.Seek(17));
+  ASSERT_TRUE(reader.Seek(4));
+  EXPECT_FALSE(reader.ReadBytes(20).has_value());
+  EXPECT_TRUE(reader.Eof());  // A failed read consumed what there was.
+}
+
+TEST(FormatReader, ReadsAFileInBlocksWithoutCopyingPackets) {
+  const std::vector<uint8_t> bytes = Counting(300000);
+  const TempFile file(bytes);
+  Host host;
+  std::unique_ptr<CStreamBase> input;
+  ASSERT_EQ(OpenStream(file.path(), host, input), Result::Ok);
+  FormatReader reader(std::move(input));
+  EXPECT_EQ(reader.Length(), 300000);
+
+  // Across the boundary of the reader's blocks: one reference, several pieces.
+  ASSERT_TRUE(reader.Skip(65000));
+  const std::optional<BlockRef> packet = reader.ReadAsRef(2000);
+  ASSERT_TRUE(packet);
+  EXPECT_GE(packet->pieces().size(), 2u);
+  EXPECT_EQ(packet->ToVector(), std::vector<uint8_t>(bytes.begin() + 65000, bytes.begin() + 67000));
+
+  // Far ahead, back a little, and a look elsewhere that leaves the reader where it was.
+  ASSERT_TRUE(reader.Seek(250000));
+  EXPECT_EQ(reader.ReadByte(), bytes[250000]);
+  ASSERT_TRUE(reader.Seek(240000));
+  EXPECT_EQ(reader.ReadByte(), bytes[240000]);
+  std::array<uint8_t, 4> head{};
+  EXPECT_EQ(reader.ReadAt(1000, head), 4u);
+  EXPECT_EQ(head[0], bytes[1000]);
+  EXPECT_EQ(reader.ReadByte(), bytes[240001]);
+  const Bytes peeked = reader.PeekBuffer(100000);
+  EXPECT_EQ(peeked.size(), 59998u);
+  EXPECT_EQ(reader.position(), 240002);
+  EXPECT_EQ(reader.ReadUpTo(1 << 20).size(), 59998u);
+  EXPECT_TRUE(reader.Eof());
+  EXPECT_FALSE(reader.failed());
+}
+
+TEST(CheckExts, FindsTheTypeLetterOfTheExtension) {
+  EXPECT_EQ(CheckExts("http://host/a/video.FLV?x=1.mp3", "flv:v;mp3:A"), 'v');
+  EXPECT_EQ(CheckExts("/music/song.mp3", "flv:v;mp3:A"), 'A');
+  EXPECT_EQ(CheckExts("/folder.flv/file", "flv:v"), 0);
+  EXPECT_EQ(CheckExts("noextension", "flv:v"), 0);
+}
+
+struct CountingNode : Node {
+  std::vector<std::string> created;
+};
+
+TEST(NodeRegistry, CreatesFromTheRootDownAndOrdersByPriority) {
+  NodeRegisterClass({"BASE"_cc, FourCC::None, 0, NewInstance<CountingNode>,
+                     +[](CountingNode& node) { node.created.push_back("BASE"); }});
+  NodeRegisterClass({"LOW_"_cc, "BASE"_cc, 1, nullptr,
+                     +[](CountingNode& node) { node.created.push_back("LOW_"); }});
+  NodeRegisterClass({"HIGH"_cc, "BASE"_cc, 9, nullptr, {}});
+  NodeRegisterClass({"KID_"_cc, "LOW_"_cc, 5, nullptr,
+                     +[](CountingNode& node) { node.created.push_back("KID_"); }});
+  StringAdd("KID_"_cc, ClassText::Name, "Kid");
+
+  EXPECT_THAT(NodeEnumClass("BASE"_cc), ::testing::ElementsAre("HIGH"_cc, "KID_"_cc, "LOW_"_cc));
+  const Host host;
+  const std::unique_ptr<Node> node = NodeCreate("KID_"_cc, host);
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->node_class, "KID_"_cc);
+  EXPECT_THAT(static_cast<CountingNode&>(*node).created,
+              ::testing::ElementsAre("BASE", "LOW_", "KID_"));
+  EXPECT_EQ(NodeCreate("NONE"_cc, host), nullptr);
+
+  NodeUnRegisterClass("LOW_"_cc);
+  EXPECT_THAT(NodeEnumClass("BASE"_cc), ::testing::ElementsAre("HIGH"_cc));
+  EXPECT_EQ(StringGet("KID_"_cc, ClassText::Name), "");
+  EXPECT_EQ(NodeCreate("KID_"_cc, host), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The player over clips that ffmpeg makes, with the real plug-ins, SDL's dummy sound device and a
+// picture sink that only counts.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "engine/player.h"
+#include "engine/plugin_set.h"
+#include "tests/plugins/clips.h"
+
+namespace {
+
+using namespace engine;
+using namespace std::chrono_literals;
+
+class Recorder final : public PictureSink {
+ public:
+  virtual ~Recorder() = default;
+  PlayerListener Listener() {
+    return {[this](PlayerEvent event) { Add(event); },
+            [this](int number, std::u16string_view text) {
+              std::lock_guard lock(mutex_);
+              errors_.push_back(number);
+              error_text_ = text;
+              changed_.notify_all();
+            }};
+  }
+  void Show(std::shared_ptr<const Picture> picture) override {
+    std::lock_guard lock(mutex_);
+    ++pictures_;
+    last_ = std::move(picture);
+    changed_.notify_all();
+  }
+
+  /// Waits until the event has come `count` times in all.
+  bool WaitFor(PlayerEvent event, int count = 1, std::chrono::seconds limit = 20s) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit,
+                             [&] { return std::ranges::count(events_, event) >= count; });
+  }
+  bool WaitForError() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 20s, [&] { return !errors_.empty(); });
+  }
+  bool WaitForPictures(int count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 20s, [&] { return pictures_ >= count; });
+  }
+  int pictures() {
+    std::lock_guard lock(mutex_);
+    return pictures_;
+  }
+  Area last_place() {
+    std::lock_guard lock(mutex_);
+    return last_ ? last_->place : Area{};
+  }
+  std::vector<int> errors() {
+    std::lock_guard lock(mutex_);
+    return errors_;
+  }
+  std::u16string error_text() {
+    std::lock_guard lock(mutex_);
+    return error_text_;
+  }
+
+ private:
+  void Add(PlayerEvent event) {
+    std::lock_guard lock(mutex_);
+    events_.push_back(event);
+    changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<PlayerEvent> events_;
+  std::vector<int> errors_;
+  std::u16string error_text_;
+  int pictures_ = 0;
+  std::shared_ptr<const Picture> last_;
+};
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+
+  std::string Clip(std::string_view name, std::string_view codecs) {
+    const std::string sources =
+        "-f lavfi -i testsrc=size=160x120:rate=25:duration=2 -f lavfi -i "
+        "sine=frequency=440:duration=2 ";
+    return clips_.Make(name, sources + std::string(codecs)).string();
+  }
+
+  testing_support::ClipFolder clips_;
+  PluginSet plugins_;
+  Recorder recorder_;
+};
+
+constexpr Viewport kViewport{{0, 0, 320, 180}, {0, 0, 800, 480}};
+
+TEST_F(PlayerTest, PlaysToTheEndFittingThePictureToTheViewport) {
+  for (const char* codecs : {"-c:v flv -c:a libmp3lame -ar 22050",
+                             "-c:v libx264 -pix_fmt yuv420p -bf 2 -g 12 -c:a libmp3lame"}) {
+    SCOPED_TRACE(codecs);
+    Recorder recorder;
+    Player player(recorder, recorder.Listener());
+    player.SetViewport(kViewport);
+    const auto start = std::chrono::steady_clock::now();
+    player.Open(Clip(codecs[6] == 'f' ? "a.flv" : "b.flv", codecs));
+    ASSERT_TRUE(recorder.WaitFor(PlayerEvent::Opened));
+    EXPECT_NEAR(player.Get(PlayerParam::Duration), 2 * kTicksPerSecond, kTicksPerSecond / 2);
+    EXPECT_EQ(player.Get(PlayerParam::Play), 1);
+    ASSERT_TRUE(recorder.WaitFor(PlayerEvent::End));
+    // In real time: neither hurried nor held back.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1800ms);
+    EXPECT_GE(recorder.pictures() + player.Get(PlayerParam::DroppedPictures), 45);
+    EXPECT_EQ(player.Get(PlayerParam::Play), 0);
+    EXPECT_NEAR(player.Get(PlayerParam::Position), 2 * kTicksPerSecond, kTicksPerSecond / 4);
+    // 4:3 in a 16:9 rectangle: the full height, centred.
+    EXPECT_EQ(recorder.last_place(), (Area{40, 0, 240, 180}));
+    EXPECT_TRUE(recorder.errors().empty());
+  }
+}
+
+TEST_F(PlayerTest, SeeksWhilePausedAndShowsThePictureThere) {
+  Player player(recorder_, recorder_.Listener());
+  player.SetViewport(kViewport);
+  player.Open(Clip("c.flv", "-c:v flv -g 5 -c:a libmp3lame"));
+  ASSERT_TRUE(recorder_.WaitFor(PlayerEvent::Opened));
+  player.Set(PlayerParam::Play, 0);
+  ASSERT_TRUE(recorder_.WaitFor(PlayerEvent::PlayState, 2));
+  const int shown = recorder_.pictures();
+  player.Seek({1, 2});
+  ASSERT_TRUE(recorder_.WaitFor(PlayerEvent::Position));
+  ASSERT_TRUE(recorder_.WaitForPictures(shown + 1));
+  const int64_t position = player.Get(PlayerParam::Position);
+  EXPECT_NEAR(position, kTicksPerSecond, kTicksPerSecond / 2);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(player.Get(PlayerParam::Position), position);
+  EXPECT_EQ(recorder_.pictures(), shown + 1);
+
+  // A new viewport shows the paused picture again, at its new place; full screen uses the screen.
+  player.SetViewport({{0, 0, 160, 120}, {0, 0, 800, 480}});
+  EXPECT_EQ(recorder_.last_place(), (Area{0, 0, 160, 120}));
+  player.Set(PlayerParam::FullScreen, 1);
+  EXPECT_EQ(recorder_.last_place(), (Area{80, 0, 640, 480}));
+
+  player.Set(PlayerParam::Play, 1);
+  ASSERT_TRUE(recorder_.WaitFor(PlayerEvent::End));
+  // Played from the middle: about half of the pictures.
+  EXPECT_LT(recorder_.pictures() - shown, 40);
+}
+
+TEST_F(PlayerTest, PlaysSilentlyByTheClockWithoutASoundDevice) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  Player player(recorder_, recorder_.Listener());
+  player.SetViewport(kViewport);
+  const auto start = std::chrono::steady_clock::now();
+  player.Open(Clip("d.flv", "-c:v flv -c:a libmp3lame"));
+  ASSERT_TRUE(recorder_.WaitFor(PlayerEvent::End));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 1800ms);
+  EXPECT_GE(recorder_.pictures(), 40);
+}
+
+TEST_F(PlayerTest, TellsOfMediaThatCantBePlayedOnce) {
+  const std::string garbage =
+      clips_.Make("e.bin", "-f lavfi -i anoisesrc=duration=1 -f u8").string();
+  const std::string aac_only = Clip("f.flv", "-vn -c:a aac");
+  for (const std::string& url : {garbage, aac_only, std::string("/no/such/file.flv")}) {
+    SCOPED_TRACE(url);
+    Recorder recorder;
+    {
+      Player player(recorder, recorder.Listener());
+      player.Open(url);
+      ASSERT_TRUE(recorder.WaitForError());
+      std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(recorder.errors().size(), 1u);
+    EXPECT_FALSE(recorder.error_text().empty());
+    EXPECT_EQ(recorder.pictures(), 0);
+  }
+}
+
+TEST_F(PlayerTest, KeepsItsSettings) {
+  Player player(recorder_, recorder_.Listener());
+  player.Set(PlayerParam::Volume, 150);
+  EXPECT_EQ(player.Get(PlayerParam::Volume), kMaxVolume);
+  player.Set(PlayerParam::Volume, 30);
+  player.Set(PlayerParam::Mute, 1);
+  EXPECT_EQ(player.Get(PlayerParam::Volume), 30);
+  EXPECT_EQ(player.Get(PlayerParam::Mute), 1);
+  player.Set(PlayerParam::Duration, 5);  // Read only.
+  EXPECT_EQ(player.Get(PlayerParam::Duration), 0);
+  EXPECT_GT(player.Get(PlayerParam::BufferSize), 32);
+}
+
+}  // namespace
