@@ -4,6 +4,7 @@
 
 #include "client/screens/pages/loading_page.h"
 #include "client/screens/pages/settings_page.h"
+#include "client/screens/pages/video_list_pages.h"
 
 namespace vemla {
 namespace {
@@ -13,8 +14,17 @@ std::unique_ptr<CPage> Make() {
   return std::make_unique<Page>();
 }
 
+template <PageType kType>
+std::unique_ptr<CPage> MakeVideoList() {
+  return std::make_unique<CVideoListPages>(VideoListPageKindOf(kType));
+}
+
 constexpr PageKind kPageKinds[] = {
     {PageType::Loading, PageBackground::SignIn, Make<CLoadingPage>},
+    {PageType::Featured, PageBackground::Normal, MakeVideoList<PageType::Featured>},
+    {PageType::VideoList, PageBackground::Normal, MakeVideoList<PageType::VideoList>},
+    {PageType::Favorites, PageBackground::Normal, MakeVideoList<PageType::Favorites>},
+    {PageType::History, PageBackground::Normal, MakeVideoList<PageType::History>},
     {PageType::Settings, PageBackground::Normal, Make<CSettingsPage>},
 };
 

@@ -1,0 +1,167 @@
+#include "client/screens/pages/video_list_pages.h"
+
+#include <algorithm>
+
+#include "client/model/data_center.h"
+#include "client/net/request_builders.h"
+#include "client/net/request_manager.h"
+#include "client/screens/nav_history.h"
+#include "client/ui/skin_files.h"
+#include "platform/gui/screen.h"
+
+namespace vemla {
+namespace {
+
+constexpr VideoListPageKind kKinds[] = {
+    {PageType::Featured, u"精彩推荐", false, VideoSource::SharedList},
+    {PageType::VideoList, {}, true, VideoSource::SharedList},
+    {PageType::Favorites, u"我收藏的", true, VideoSource::Favorites},
+    {PageType::History, u"我看过的", true, VideoSource::History},
+};
+
+const PagedListModel<CVideoInfo>& PagedModel(VideoSource source) {
+  CDataCenter& model = CDataCenter::GetInstance();
+  if (source == VideoSource::Favorites) return model.favorites;
+  return model.video_list;
+}
+
+}  // namespace
+
+const VideoListPageKind& FeaturedPageKind() { return kKinds[0]; }
+
+const VideoListPageKind& VideoListPageKindOf(PageType type) {
+  return *std::ranges::find(kKinds, type, &VideoListPageKind::type);
+}
+
+CVideoListPages::CVideoListPages(const VideoListPageKind& kind)
+    : CFramedPage({.back = kind.back, .title = kind.title}), kind_(kind) {}
+
+int CVideoListPages::Create(platform::Window& host) {
+  CreateFrame(host);
+  list_.Create(host);
+  list_.SetItemBkNormal(SkinFile(u"VideoItemNormalBk.png"));
+  list_.SetItemBkSelected(SkinFile(u"VideoItemSelBk.png"));
+  list_.SetStarNormalImage(SkinFile(u"StarNormal.png"));
+  list_.SetStarSelImage(SkinFile(u"StarSel.png"));
+  list_.SetBackgroundCanvas(background());
+  AddDrawn(list_);
+  AddPen(list_, ChildControls::Pen::Drags);
+
+  CNavHistory& history = CNavHistory::GetInstance();
+  if (kind_.source == VideoSource::History) {
+    history.ClearCameBack();
+    FillList();
+    CRequestManager::GetInstance().LoadHistoryThumbs(0);
+    return 1;
+  }
+  const bool came_back = history.IsCameBack();
+  // What the model holds now may be another list than the one that this page showed.
+  if (came_back && !ModelHoldsOwnList()) history.ClearCameBack();
+  if (!ShowHeldOrRequest()) return 1;
+  if (kind_.type == PageType::VideoList && history.GetCurrent()) {
+    CRequestManager::GetInstance().SetRequest(*history.GetCurrent());
+  }
+  FillList();
+  return 1;
+}
+
+bool CVideoListPages::ModelHoldsOwnList() const {
+  const CVideoListModel& shared = CDataCenter::GetInstance().video_list;
+  switch (kind_.type) {
+    case PageType::Featured: return shared.kind == VideoListKind::Featured;
+    case PageType::VideoList: {
+      const CRequestInfo* current = CNavHistory::GetInstance().GetCurrent();
+      const auto wanted = Format(u"columnid=%s&", shared.type_text);
+      return shared.kind == VideoListKind::Channel && current && current->params &&
+             current->params->starts_with(wanted);
+    }
+    default: return true;
+  }
+}
+
+void CVideoListPages::LayoutContent(const Rect& page) { list_.SetRect(page_frame::List(page)); }
+
+void CVideoListPages::RestoreScrollPosition() {
+  if (CRequestInfo* current = CNavHistory::GetInstance().GetCurrent()) {
+    list_.SetScrollPos(current->list_position);
+    current->list_position = 0;
+  }
+}
+
+void CVideoListPages::ShowRows() {
+  list_.SetLoadPending(false);
+  list_.Layout();
+  list_.Redraw();
+  platform::Screen::SetWaitCursor(false);
+}
+
+int CVideoListPages::FillList() {
+  if (kind_.source == VideoSource::History) return FillFromHistory();
+  const auto& model = PagedModel(kind_.source);
+  // A reply for page 0 replaced the records that the rows show.
+  if (model.items.generation() != shown_generation_) {
+    list_.RemoveAll();
+    shown_generation_ = model.items.generation();
+  }
+  if (kind_.type == PageType::VideoList) {
+    const CDataCenter& data = CDataCenter::GetInstance();
+    const auto channel = data.columns.FindItemById(data.video_list.type_text);
+    title().SetText(channel ? channel->title : OptionalText(u""));
+    title().Redraw();
+  }
+  const int shown = list_.GetCount();
+  for (int i = shown; i < model.items.size(); ++i) list_.AddItem(model.items.GetItemAt(i));
+  if (shown == 0 && !model.items.empty()) RestoreScrollPosition();
+  ShowRows();
+  return model.items.empty() ? 1 : 0;
+}
+
+int CVideoListPages::FillFromHistory() {
+  const auto& history = CDataCenter::GetInstance().watch_history.items();
+  list_.RemoveAll();
+  for (const auto& video : history) list_.AddItem(video);
+  if (!history.empty()) RestoreScrollPosition();
+  ShowRows();
+  return history.empty() ? 1 : 0;
+}
+
+void CVideoListPages::EndListLoading() {
+  list_.SetLoadPending(false);
+  list_.Layout();
+  list_.Redraw();
+}
+
+void CVideoListPages::LoadThumbs(int first) {
+  CRequestManager& requests = CRequestManager::GetInstance();
+  switch (kind_.source) {
+    case VideoSource::SharedList: requests.LoadVideoListThumbs(first); break;
+    case VideoSource::Favorites: requests.LoadFavoriteThumbs(first); break;
+    case VideoSource::History: requests.LoadHistoryThumbs(first); break;
+  }
+}
+
+void CVideoListPages::OnThumbArrived(const platform::Payload& record) {
+  list_.OnImageArrived(record.As<CVideoInfo>().get());
+}
+
+void CVideoListPages::LoadNextPage() {
+  if (kind_.source == VideoSource::History) return EndListLoading();
+  const CPageInfo& paging = PagedModel(kind_.source).paging;
+  if (!paging.HasNextPage()) return EndListLoading();
+  CRequestInfo next;
+  const int page = paging.page + 1;
+  switch (kind_.type) {
+    case PageType::Featured: BuildIndexRequest(next, page); break;
+    case PageType::VideoList:
+      BuildColumnRequest(next, CDataCenter::GetInstance().video_list.type_text, page);
+      break;
+    default: BuildMyFavorRequest(next, page); break;
+  }
+  // A later page goes to the request manager only: the history keeps page 0.
+  CRequestManager& requests = CRequestManager::GetInstance();
+  requests.SetRequest(next);
+  requests.StartRequest();
+  platform::Screen::SetWaitCursor(true);
+}
+
+}  // namespace vemla
