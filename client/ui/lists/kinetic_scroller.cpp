@@ -17,6 +17,7 @@ void KineticScroller::SetExtents(int content, int view) {
 
 void KineticScroller::Press(const platform::PenEvent& pen) {
   StopFling();
+  ClearPen();
   if (!scrollable_) return;
   pressed_ = true;
   down_ = last_ = pen.point;

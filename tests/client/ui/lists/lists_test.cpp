@@ -13,6 +13,7 @@
 #include "client/ui/lists/related_video_list.h"
 #include "client/ui/lists/transfer_list.h"
 #include "client/ui/lists/video_browse_list.h"
+#include "client/ui/lists/video_info_panel.h"
 #include "client/ui/skin_files.h"
 #include "client/ui/ui_messages.h"
 #include "tests/client/ui/host_window.h"
@@ -455,6 +456,74 @@ TEST_F(ListsTest, ProgressReachesBothLooksOfATransferRow) {
   download->state = TransferState::Deleted;
   row.FreeCanvases();
   EXPECT_NE(host_.Paint().PixelAt(sign), running) << "no sign for a deleted transfer";
+}
+
+class VideoInfoPanelTest : public ListsTest {
+ protected:
+  void SetUp() override {
+    panel_.Create(host_);
+    panel_.SetPlayImage(SkinFile(u"play.png"));
+    panel_.SetStarNormalImage(SkinFile(u"StarNormal.png"));
+    panel_.SetStarSelImage(SkinFile(u"StarSel.png"));
+    panel_.SetRect({42, 20, 438, 145});
+    host_.controls = {&panel_};
+    auto channel = std::make_shared<CColumnInfo>();
+    channel->id = u"7";
+    channel->title = u"音乐";
+    channels_.items.Append(*channel);
+    video_->column_id = u"7";
+  }
+
+  CVideoInfoPanel panel_;
+  CColumnListModel channels_;
+  std::shared_ptr<CVideoDetail> video_ = std::make_shared<CVideoDetail>();
+};
+
+TEST_F(VideoInfoPanelTest, TheChannelIsNamedByTheVideosChannelId) {
+  panel_.SetVideo(video_, channels_);
+  EXPECT_EQ(panel_.channel_name(), u"音乐");
+  for (const platform::OptionalText& id :
+       {platform::OptionalText(u"8"), platform::OptionalText()}) {
+    video_->column_id = id;
+    panel_.SetVideo(video_, channels_);
+    EXPECT_EQ(panel_.channel_name(), std::nullopt);
+  }
+}
+
+TEST_F(VideoInfoPanelTest, ALongPlayCountPushesTheChannelRight) {
+  panel_.SetVideo(video_, channels_);
+  host_.Paint();
+  EXPECT_EQ(panel_.play_count_rect(), CVideoInfoPanel::kPlayCount);
+
+  video_->play_times = u"123456789012345";
+  CVideoInfoPanel wide;
+  wide.Create(host_);
+  wide.SetRect(panel_.GetRect());
+  wide.SetVideo(video_, channels_);
+  host_.controls = {&wide};
+  host_.Paint();
+  const int width = CVideoInfoPanel::kDetailFont.Width(u"播放：123456789012345");
+  ASSERT_GT(width, CVideoInfoPanel::kPlayCount.width());
+  EXPECT_EQ(wide.play_count_rect().right, CVideoInfoPanel::kPlayCount.left + width);
+}
+
+TEST_F(VideoInfoPanelTest, OnlyAPenDownAndUpOnThePicturePlays) {
+  panel_.SetVideo(video_, channels_);
+  const platform::Image normal = host_.Paint();
+  EXPECT_NE(normal.PixelAt({102, 65}), HostWindow::kGround) << "the default picture";
+  struct Gesture {
+    Point down, up;
+    int plays;
+  };
+  for (const Gesture& gesture : {Gesture{{60, 40}, {100, 100}, 1}, Gesture{{60, 40}, {300, 40}, 0},
+                                 Gesture{{300, 40}, {60, 40}, 0}}) {
+    panel_.OnPenDown(testing::At(gesture.down.x, gesture.down.y));
+    panel_.OnPenUp(testing::At(gesture.up.x, gesture.up.y));
+    EXPECT_EQ(panel_.GetState(), ElementState::Normal);
+    EXPECT_EQ(Count(WM_SKIN_COMMAND), gesture.plays);
+    host_.messages.clear();
+  }
+  testing_support::DrainMessages();
 }
 
 }  // namespace
