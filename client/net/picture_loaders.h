@@ -57,6 +57,8 @@ template <PictureList kList>
 class CLoaderOf final : public CPictureLoader {
  public:
   CLoaderOf() : CPictureLoader(kList) {}
+  /// The run must end while the whole task is still there.
+  ~CLoaderOf() override { Stop(); }
 };
 
 using CVideoListThumbLoader = CLoaderOf<PictureList::VideoList>;
@@ -73,6 +75,9 @@ using CPictureFetchTask = CLoaderOf<PictureList::UserPicture>;
 
 /// Empties the picture cache, and always says so.
 class CClearCacheTask final : public CBackgroundTask {
+ public:
+  ~CClearCacheTask() override { Stop(); }
+
  protected:
   void Run() override;
 };

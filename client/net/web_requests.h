@@ -64,9 +64,11 @@ class CWebRequest : public CBackgroundTask {
 };
 
 template <Endpoint kEndpoint>
-class CRequestOf : public CWebRequest {
+class CRequestOf final : public CWebRequest {
  public:
   CRequestOf() : CWebRequest(kEndpoint) {}
+  /// The run must end while the whole task is still there.
+  ~CRequestOf() override { Stop(); }
 };
 
 using CSignInRequest = CRequestOf<Endpoint::SignIn>;
