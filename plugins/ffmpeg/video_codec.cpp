@@ -148,11 +148,13 @@ bool ParseNext(CFFmpegVideoCodec& codec, bool draining) {
                                       &picture_size, codec.unparsed.data() + codec.parsed,
                                       static_cast<int>(size - codec.parsed), AV_NOPTS_VALUE,
                                       time >= 0 ? time : AV_NOPTS_VALUE, -1);
-    codec.parsed += static_cast<size_t>(std::max(used, 0));
     if (picture_size > 0) {
+      codec.parsed += static_cast<size_t>(std::max(used, 0));
       return LoadPacket(*codec.packet, {picture, static_cast<size_t>(picture_size)},
                         codec.parser->dts);
     }
+    // A parser that takes nothing and gives nothing would take nothing the next time either.
+    codec.parsed = used > 0 ? codec.parsed + static_cast<size_t>(used) : size;
     if (codec.parsed >= size) return false;
   }
   return false;
