@@ -8,11 +8,16 @@ namespace vemla {
 
 class CSkinScrollBar : public CSkinCtrl {
  public:
+  static constexpr int kThickness = 5;
+
   // Take effect at the next Layout.
   void SetPos(int position) { position_ = position; }
   void SetRange(int range) { range_ = range; }
   void SetColor(Color color) { color_ = color; }
   const Rect& GetThumbRect() const { return thumb_; }
+  /// Along the right edge of a control that scrolls vertically, shown while its content doesn't
+  /// fit, and laid out.
+  void FollowOwner(const Rect& owner, int offset, int maximum, bool scrollable);
 
   void Release() override;
   /// Blends the thumb over the owner's content.

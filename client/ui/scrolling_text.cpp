@@ -1,0 +1,142 @@
+#include "client/ui/scrolling_text.h"
+
+#include <utility>
+
+namespace vemla {
+
+int CScrollingText::Create(platform::Window& host) {
+  CSkinCtrl::Create(host);
+  scroll_bar_.Create(host);
+  scroll_bar_.SetVisible(false);
+  return 1;
+}
+
+int CScrollingText::SetText(const platform::OptionalText& text) {
+  lines_.Clear();
+  text_.reset();
+  if (!text) {
+    Layout();
+    return -1;
+  }
+  text_ = text;
+  Layout();
+  return 0;
+}
+
+int CScrollingText::SetFont(int height, int weight) {
+  font_ = {.height = height, .weight = weight};
+  return 0;
+}
+
+void CScrollingText::Release() {
+  scroller_.Reset();
+  lines_.Clear();
+  text_.reset();
+  font_ = {};
+  scroll_bar_.Release();
+  CSkinCtrl::Release();
+}
+
+void CScrollingText::Layout() {
+  const Rect& area = GetRect();
+  lines_.Wrap(platform::OrEmpty(text_), font_, area.width() - 2 * kMargin);
+  scroller_.SetExtents(lines_.height(), Inner().height());
+  scroll_bar_.FollowOwner(area, scroller_.offset(), scroller_.maximum(), scroller_.scrollable());
+}
+
+void CScrollingText::DrawLines(Canvas& canvas, platform::TextFormat format) {
+  if (!text_) return;
+  const Rect inner = Inner();
+  const Canvas::Scope inside(canvas, inner);
+  lines_.Draw(canvas, *text_, inner, inner.top - scroller_.offset(), {font_, color_, format});
+}
+
+void CScrollingText::OnScrolled() {
+  Layout();
+  Redraw();
+}
+
+int CTextView::Create(platform::Window& host) {
+  CScrollingText::Create(host);
+  scroll_bar_.SetColor(platform::kBlack);
+  return 1;
+}
+
+void CTextView::Release() {
+  pen_down_ = false;
+  CScrollingText::Release();
+}
+
+void CTextView::Draw(Canvas& canvas) {
+  if (!IsVisible() || GetRect().empty()) return;
+  const Rect& frame = GetRect();
+  canvas.Fill(frame, platform::kWhite);
+  canvas.Fill({frame.left, frame.top, frame.right, frame.top + 1}, kFrameColor);
+  canvas.Fill({frame.left, frame.top, frame.left + 1, frame.bottom}, kFrameColor);
+  DrawLines(canvas, {});
+  scroll_bar_.Draw(canvas);
+}
+
+void CTextView::OnPenDown(const PenEvent& pen) {
+  if (IsDisabled()) return;
+  scroller_.Press(pen);
+  pen_down_ = true;
+}
+
+void CTextView::OnPenMove(const PenEvent& pen) {
+  if (IsDisabled() || !scroller_.scrollable() || !scroller_.pressed()) return;
+  scroller_.Follow(pen, HitTest(pen.point));
+}
+
+void CTextView::OnPenUp(const PenEvent& pen) {
+  if (IsDisabled() || !std::exchange(pen_down_, false)) return;
+  // A drag that left the view has started the motion already and ended the gesture.
+  if (scroller_.Lift(pen) == KineticScroller::Release::Fling) return;
+  Edit();
+}
+
+void CTextView::Edit() {
+  ShellServices* const shell = Shell();
+  if (!shell || !host()) return;
+  platform::OptionalText entry = text_;
+  const auto presence = Watch();
+  const int result =
+      shell->RunInputDialog(*host(), entry, EditStyle::PlainText, validation_, std::nullopt);
+  // The dialog runs the message loop, which may have replaced the page and this view with it.
+  if (presence.expired()) return;
+  // An emptied entry comes back as none, and empties the view.
+  if (result == 0) SetText(entry);
+  Layout();
+  Redraw();
+}
+
+void CScrollText::Release() {
+  background_ = nullptr;
+  CScrollingText::Release();
+}
+
+void CScrollText::Layout() {
+  if (!GetRect().empty()) CScrollingText::Layout();
+}
+
+void CScrollText::Draw(Canvas& canvas) {
+  if (!IsVisible() || !text_ || !background_ || GetRect().empty()) return;
+  background_->CopyTo(canvas, GetRect());
+  DrawLines(canvas, format_);
+  scroll_bar_.Draw(canvas);
+}
+
+void CScrollText::OnPenDown(const PenEvent& pen) {
+  if (!IsDisabled()) scroller_.Press(pen);
+}
+
+void CScrollText::OnPenMove(const PenEvent& pen) {
+  if (IsDisabled() || !scroller_.scrollable() || !scroller_.pressed()) return;
+  scroller_.Follow(pen, HitTest(pen.point));
+}
+
+void CScrollText::OnPenUp(const PenEvent& pen) {
+  if (!IsDisabled() && scroller_.scrollable() && scroller_.pressed()) scroller_.StartFling(pen);
+}
+
+}  // namespace vemla
