@@ -26,7 +26,7 @@ void CBackgroundTask::Stop() {
   worker_.Stop();
 }
 
-bool CBackgroundTask::OnUiThread(const std::function<void()>& work) const {
+bool CBackgroundTask::ApplyOnUiThread(const std::function<void()>& work) const {
   bool ran = false;
   platform::RunOnUiThread([&] {
     // A stop on the UI thread is decided before this call is served, so it can't be missed.

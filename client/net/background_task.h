@@ -46,7 +46,7 @@ class CBackgroundTask {
 
   /// On the UI thread, unless the task is stopped first: that is where results meet the model.
   /// True when the work ran.
-  bool OnUiThread(const std::function<void()>& work) const;
+  bool ApplyOnUiThread(const std::function<void()>& work) const;
 
   CHttpClient http_;
 

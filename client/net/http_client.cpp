@@ -77,6 +77,12 @@ HttpCode CHttpClient::Open(std::u16string_view url, std::u16string_view proxy,
   return CodeOf(exchange_->Connect(kConnectTimeout), HttpCode::ConnectFailed);
 }
 
+std::vector<std::string> CHttpClient::GetHeaders() const {
+  std::vector<std::string> lines = {"Accept: */*"};
+  lines.insert(lines.end(), headers_.begin(), headers_.end());
+  return lines;
+}
+
 HttpCode CHttpClient::AwaitResponse(HttpCode failure) {
   const auto code = CodeOf(exchange_->AwaitResponse(kTransferTimeout), failure);
   if (code == HttpCode::Ok) {
@@ -93,7 +99,7 @@ HttpCode CHttpClient::Request(std::u16string_view url, std::u16string_view proxy
                   ? Open(url, proxy, user_agent,
                          {.headers = {"Content-Type: application/x-www-form-urlencoded"},
                           .body = std::string(body)})
-                  : Open(url, proxy, user_agent, {});
+                  : Open(url, proxy, user_agent, {.headers = GetHeaders()});
   if (code == HttpCode::Ok) {
     code = AwaitResponse(method == HttpMethod::PostForm ? HttpCode::BeginFailed
                                                         : HttpCode::SendFailed);
@@ -105,9 +111,7 @@ HttpCode CHttpClient::Request(std::u16string_view url, std::u16string_view proxy
 
 HttpCode CHttpClient::OpenGet(std::u16string_view url, std::u16string_view proxy,
                               std::u16string_view user_agent) {
-  std::vector<std::string> lines = {"Accept: */*"};
-  lines.insert(lines.end(), headers_.begin(), headers_.end());
-  const auto code = Open(url, proxy, user_agent, {.headers = std::move(lines)});
+  const auto code = Open(url, proxy, user_agent, {.headers = GetHeaders()});
   return code == HttpCode::Ok ? AwaitResponse(HttpCode::SendFailed) : code;
 }
 

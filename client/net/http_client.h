@@ -99,6 +99,8 @@ class CHttpClient {
   HttpCode Open(std::u16string_view url, std::u16string_view proxy, std::u16string_view user_agent,
                 platform::HttpRequest request);
   HttpCode AwaitResponse(HttpCode failure);
+  /// Those of every GET.
+  std::vector<std::string> GetHeaders() const;
 
   std::stop_token stop_;
   std::unique_ptr<platform::HttpExchange> exchange_;

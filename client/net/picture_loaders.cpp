@@ -77,7 +77,7 @@ std::vector<CPictureLoader::Job> CPictureLoader::CollectJobs() {
     for (const auto& record : records) add(record, (*record).*key);
   };
 
-  OnUiThread([&] {
+  ApplyOnUiThread([&] {
     auto& model = CDataCenter::GetInstance();
     user_agent_ = OrEmpty(model.identity.params.ua);
     switch (list_) {
@@ -164,7 +164,7 @@ PictureResult CPictureLoader::FetchAndCachePicture(Job& job) {
 
 bool CPictureLoader::Deliver(Job& job) {
   const ListRow& row = kLists[static_cast<int>(list_)];
-  return OnUiThread([&] {
+  return ApplyOnUiThread([&] {
     if (job.record->HasPicture()) return;
     job.record->picture = std::move(job.picture);
     window().Send({.id = row.message, .payload = job.payload});

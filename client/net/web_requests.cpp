@@ -105,7 +105,7 @@ struct CWebRequest::Try {
 
 CWebRequest::Identity CWebRequest::ReadIdentity() const {
   Identity identity;
-  OnUiThread([&] {
+  ApplyOnUiThread([&] {
     const auto& client = CDataCenter::GetInstance().identity;
     identity.session_id = UrlEncodeWide(OrEmpty(client.session.session_id));
     identity.user_agent = OrEmpty(client.params.ua);
@@ -164,7 +164,7 @@ bool CWebRequest::Conclude(const Try& attempt, bool last) {
   const bool exchanged = result_ == RequestResult::Ok && row.reading != Reading::Ignore;
   // A failed first exchange leaves nothing to apply and nothing to tell yet.
   if (!exchanged && !last && result_ != RequestResult::Ok) return !stopped();
-  return OnUiThread([&] {
+  return ApplyOnUiThread([&] {
     auto& model = CDataCenter::GetInstance();
     if (exchanged) {
       switch (row.reading) {
@@ -214,7 +214,7 @@ void CWebRequest::Run() {
   result_ = Perform();
   if (reported_ || result_ == RequestResult::Stopped) return;
   // Without a connection no try was made to report with.
-  OnUiThread([this] { Tell(CDataCenter::GetInstance()); });
+  ApplyOnUiThread([this] { Tell(CDataCenter::GetInstance()); });
 }
 
 }  // namespace vemla

@@ -69,7 +69,8 @@ TEST(HttpClient, SendsEachKindOfRequestAsSpecified) {
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 3u);
   const std::string host = "Host: " + server.host() + "\r\n";
-  EXPECT_EQ(requests[0].head, "GET /a?b=1 HTTP/1.1\r\n" + host + "User-Agent: UA/2\r\n\r\n");
+  EXPECT_EQ(requests[0].head,
+            "GET /a?b=1 HTTP/1.1\r\n" + host + "User-Agent: UA/2\r\nAccept: */*\r\n\r\n");
   EXPECT_EQ(requests[1].head, "POST /a?b=1 HTTP/1.1\r\n" + host +
                                   "User-Agent: UA/2\r\n"
                                   "Content-Type: application/x-www-form-urlencoded\r\n"

@@ -150,7 +150,8 @@ TEST_F(WebRequests, SendEachEndpointAsSpecified) {
   CAuthCodeRequest auth_code;
   RunToEnd(auth_code);
   EXPECT_EQ(server_.requests().back().head, "GET /authcode HTTP/1.1\r\nHost: " + server_.host() +
-                                                "\r\nUser-Agent: " + kUserAgent + "\r\n\r\n");
+                                                "\r\nUser-Agent: " + kUserAgent +
+                                                "\r\nAccept: */*\r\n\r\n");
   EXPECT_EQ(AsChars(model().auth_code.picture), kEveryList);
   EXPECT_EQ(log_.Count(WM_AUTHCODE_DONE), 1);
 }
