@@ -219,6 +219,7 @@ bool FormatReader::SeekForce(int64_t position) {
   if (!input_) return Seek(position);
   if (position < 0 || position > limit_) return false;
   failed_ = false;
+  end_.reset();  // The input may answer anew, with more or less data than before.
   const bool reached = SeekInput(position);
   MoveTo(position);
   return reached;

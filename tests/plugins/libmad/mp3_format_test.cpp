@@ -1,0 +1,90 @@
+// The raw MP3 format: the duration and seeks that a Xing or VBRI header gives.
+#include "plugins/libmad/mp3_format.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/plugins/clips.h"
+#include "tests/plugins/splitter/movie_fixture.h"
+
+namespace plugins::mad {
+namespace {
+
+using engine::Ticks;
+using testing_support::ClipFolder;
+using testing_support::Opened;
+
+constexpr const char* kSound =
+    "-f lavfi -i sine=frequency=440:sample_rate=44100 -t 10 -c:a libmp3lame ";
+
+double Seconds(Ticks time) { return static_cast<double>(time) / engine::kTicksPerSecond; }
+
+CMp3Format& Format(const Opened& opened) { return static_cast<CMp3Format&>(opened.format()); }
+
+TEST(Mp3Format, TakesDurationAndSeeksFromTheXingHeader) {
+  Mp3FormatRegister();
+  const ClipFolder folder;
+  const auto path = folder.Make("vbr.mp3", std::string(kSound) + "-q:a 2");
+  Opened opened(path);
+  ASSERT_TRUE(opened.ok());
+  const CMp3Format& mp3 = Format(opened);
+  EXPECT_TRUE(mp3.has_toc);
+  // 10 s of sound and the encoder's delay, in whole frames of 1152 samples.
+  EXPECT_NEAR(Seconds(mp3.duration), 10.0, 0.1);
+  EXPECT_EQ(mp3.duration, engine::MulDiv64(mp3.frames * 1152, engine::kTicksPerSecond, 44100));
+  EXPECT_EQ(mp3.byte_rate, engine::MulDiv64(mp3.bytes, engine::kTicksPerSecond, mp3.duration));
+
+  const Ticks half = mp3.duration / 2;
+  ASSERT_EQ(opened.demuxer().SeekTime(half), engine::Result::Ok);
+  // A tone is coded at a steady rate, so the middle of the time is near the middle of the bytes.
+  const int64_t middle = mp3.data_start + mp3.bytes / 2;
+  EXPECT_NEAR(static_cast<double>(opened.format().reader().position()), middle, mp3.bytes * 0.02);
+  const auto packets = opened.Read(1);
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0].time, half);
+}
+
+TEST(Mp3Format, LeavesAFileWithoutVbrHeaderToTheBase) {
+  Mp3FormatRegister();
+  const ClipFolder folder;
+  const auto path = folder.Make("cbr.mp3", std::string(kSound) + "-b:a 128k -write_xing 0");
+  Opened opened(path);
+  ASSERT_TRUE(opened.ok());
+  EXPECT_EQ(Format(opened).frames, 0);
+  EXPECT_EQ(opened.format().duration, engine::kNoTime);
+  EXPECT_EQ(opened.format().byte_rate, 16000);
+  ASSERT_EQ(opened.demuxer().SeekTime(5 * engine::kTicksPerSecond), engine::Result::Ok);
+  EXPECT_EQ(opened.format().reader().position(), opened.format().data_start + 5 * 16000);
+}
+
+std::string Be(uint32_t value, int bytes) {
+  std::string text;
+  for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+    text += static_cast<char>(value >> shift);
+  return text;
+}
+
+TEST(Mp3Format, SeeksThroughTheVbriTable) {
+  Mp3FormatRegister();
+  // MPEG-1 layer III, 128 kbit/s, 44100 Hz: frames of 417 bytes.
+  const std::string header("\xFF\xFB\x90\x00", 4);
+  std::string vbri = "VBRI" + Be(1, 2) + Be(0, 2) + Be(75, 2) + Be(3000, 4) + Be(1149, 4) +
+                     Be(2, 2) + Be(1, 2) + Be(2, 2) + Be(383, 2);
+  for (int entry = 0; entry < 3; ++entry) vbri += Be(1000, 2);
+  std::string first = header + std::string(32, '\0') + vbri;
+  first.resize(417, '\0');
+  std::string bytes = first;
+  for (int frame = 0; frame < 10; ++frame) bytes += header + std::string(413, '\0');
+  const testing_support::FixtureFile file(bytes);
+  Opened opened(file.path());
+  ASSERT_TRUE(opened.ok());
+  const CMp3Format& mp3 = Format(opened);
+  ASSERT_EQ(mp3.vbri.size(), 3u);
+  const Ticks duration = engine::MulDiv64(1149 * 1152, engine::kTicksPerSecond, 44100);
+  EXPECT_EQ(mp3.duration, duration);
+  ASSERT_EQ(opened.demuxer().SeekTime(duration / 2), engine::Result::Ok);
+  // Half of the second of three segments of 1000 bytes.
+  EXPECT_NEAR(static_cast<double>(opened.format().reader().position()), 1500, 1);
+}
+
+}  // namespace
+}  // namespace plugins::mad
