@@ -223,14 +223,26 @@ TEST_F(HttpStreamTest, ACutBodyIsAskedForAgainFromWhereItStopped) {
   }
 }
 
-TEST_F(HttpStreamTest, AStalledReadEndsAtOnceWhenTheHostStops) {
-  server_.Answer(RawReply::Ok(Body(20000)).StalledBy(10000));
+TEST_F(HttpStreamTest, AStalledReadEndsAtOnceWhenTheHostStopsAndASeekThenAsksAnew) {
+  const std::string body = Body(200000);
+  server_.AnswerWith([&body, first = true](const RawRequest& request) mutable {
+    if (std::exchange(first, false)) return RawReply::Ok(body).StalledBy(190000);
+    return RangedFiles(body)(request);
+  });
   ASSERT_EQ(Open("/clip"), Result::Ok);
   EXPECT_EQ(Read(10000).size(), 10000u);
   EXPECT_EQ(stream_.data_available(stream_), 0);
   auto blocked = std::async(std::launch::async, [this] { return Read(100); });
   stop_.request_stop();
   EXPECT_EQ(blocked.get(), "");
+
+  // As the engine does after cancelling a read for a seek.
+  std::stop_source fresh;
+  host_.stop = fresh.get_token();
+  for (const int64_t offset : {10000, 150000}) {
+    EXPECT_EQ(Seek(offset), offset);
+    EXPECT_EQ(Read(10), body.substr(static_cast<size_t>(offset), 10));
+  }
   server_.Resume();
 }
 
