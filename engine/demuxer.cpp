@@ -84,7 +84,6 @@ Result Demuxer::Open(std::string_view url) {
     if (node.init(node) == Result::Ok) {
       format_ = std::move(candidate.node);
       progress_.assign(kMaxReaders, {});
-      if (format_->duration <= 0 && format_->byte_rate <= 0) ReadAheadForDuration();
       return Result::Ok;
     }
     reader = std::move(node.readers.front().reader);
@@ -179,6 +178,7 @@ Result Demuxer::ReadFromFormat(MediaPacket& packet) {
 
 Result Demuxer::SeekTime(Ticks time) {
   time = std::max<Ticks>(time, 0);
+  if (Duration() <= 0 && time > 0) ReadAheadForDuration();
   SeekRequest request;
   request.time = time;
   if (format_->seeks_by_position) {
@@ -196,6 +196,8 @@ Result Demuxer::SeekTime(Ticks time) {
 
 Result Demuxer::Seek(Fraction fraction) {
   if (fraction.denominator <= 0) return Result::NotSupported;
+  // A format that states no duration is read a little for an estimate.
+  if (Duration() <= 0 && fraction.numerator > 0) ReadAheadForDuration();
   const int64_t numerator = std::clamp<int64_t>(fraction.numerator, 0, fraction.denominator);
   SeekRequest request;
   const Ticks duration = Duration();

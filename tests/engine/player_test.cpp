@@ -11,6 +11,7 @@
 #include "engine/player.h"
 #include "engine/plugin_set.h"
 #include "tests/plugins/clips.h"
+#include "tests/support/scripted_server.h"
 
 namespace {
 
@@ -182,6 +183,23 @@ TEST_F(PlayerTest, TellsOfMediaThatCantBePlayedOnce) {
     EXPECT_FALSE(recorder.error_text().empty());
     EXPECT_EQ(recorder.pictures(), 0);
   }
+}
+
+TEST_F(PlayerTest, EndsAtOnceWhileAStreamStalls) {
+  const std::vector<uint8_t> clip =
+      testing_support::ReadAll(Clip("g.flv", "-c:v flv -c:a libmp3lame"));
+  testing_support::ScriptedServer server;
+  const std::string body(clip.begin(), clip.end());
+  server.Answer(testing_support::RawReply::Ok(body, "Content-Type: video/x-flv\r\n")
+                    .StalledBy(body.size() / 2));
+  auto player = std::make_unique<Player>(recorder_, recorder_.Listener());
+  player->SetViewport(kViewport);
+  player->Open(server.Url("/g.flv"));
+  ASSERT_TRUE(recorder_.WaitForPictures(5));
+  const auto start = std::chrono::steady_clock::now();
+  player.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+  server.Resume();
 }
 
 TEST_F(PlayerTest, KeepsItsSettings) {

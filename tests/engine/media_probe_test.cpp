@@ -1,0 +1,187 @@
+// media-probe over clips that ffmpeg makes, from files and over HTTP: its pictures must be the ones
+// that ffmpeg decodes, after seeks too, and its failures one line each.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "tests/plugins/clips.h"
+#include "tests/support/scripted_server.h"
+
+namespace {
+
+using testing_support::ClipFolder;
+
+struct ProbeRun {
+  int status = -1;
+  std::vector<std::string> lines;
+  std::vector<std::string> errors;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Slurp(FILE* pipe) {
+  std::string text;
+  char buffer[65536];
+  for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    text.append(buffer, count);
+  return text;
+}
+
+ProbeRun Probe(const std::string& arguments) {
+  const std::string errors = testing::TempDir() + "/probe-errors.txt";
+  const std::string command = std::string(VEMLA_MEDIA_PROBE) + " " + arguments + " 2>" + errors;
+  FILE* pipe = popen(command.c_str(), "r");
+  ProbeRun run;
+  run.lines = Lines(Slurp(pipe));
+  run.status = WEXITSTATUS(pclose(pipe));
+  std::ifstream file(errors);
+  run.errors = Lines({std::istreambuf_iterator<char>(file), {}});
+  return run;
+}
+
+/// The CRC of each picture as ffmpeg decodes the file, in the order of presentation.
+std::vector<std::string> ReferenceCrcs(const std::string& path, int width, int height) {
+  const std::string command =
+      "ffmpeg -v error -i '" + path + "' -an -fps_mode passthrough -f rawvideo -pix_fmt yuv420p -";
+  FILE* pipe = popen(command.c_str(), "r");
+  const std::string raw = Slurp(pipe);
+  pclose(pipe);
+  const size_t size =
+      static_cast<size_t>(width * height + 2 * ((width + 1) / 2) * ((height + 1) / 2));
+  std::vector<std::string> crcs;
+  for (size_t at = 0; at + size <= raw.size(); at += size) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08lx",
+                  crc32(0, reinterpret_cast<const Bytef*>(raw.data() + at), size));
+    crcs.push_back(text);
+  }
+  return crcs;
+}
+
+std::vector<std::string> Field(const ProbeRun& run, std::string_view kind, size_t field) {
+  std::vector<std::string> values;
+  for (const std::string& line : run.lines) {
+    if (!line.starts_with(kind)) continue;
+    std::istringstream words(line);
+    std::string word;
+    for (size_t i = 0; i <= field; ++i) words >> word;
+    values.push_back(word);
+  }
+  return values;
+}
+
+/// Serves a file with byte ranges, as a web server does.
+class FileServer : public testing_support::ScriptedServer {
+ public:
+  explicit FileServer(std::string bytes) : bytes_(std::move(bytes)) {
+    AnswerWith([this](const testing_support::RawRequest& request) {
+      if (request.Line().find("/clip.flv") == std::string::npos)
+        return testing_support::RawReply::Status(404);
+      size_t from = 0;
+      if (const auto range = request.Header("Range"))
+        from = std::stoul(range->substr(range->find('=') + 1));
+      from = std::min(from, bytes_.size());
+      const std::string body = bytes_.substr(from);
+      std::string headers = "Content-Type: video/x-flv\r\nAccept-Ranges: bytes\r\n";
+      if (from == 0) return testing_support::RawReply::Ok(body, headers);
+      headers += "Content-Range: bytes " + std::to_string(from) + "-" +
+                 std::to_string(bytes_.size() - 1) + "/" + std::to_string(bytes_.size()) + "\r\n";
+      return testing_support::RawReply::Status(206, body, headers);
+    });
+  }
+
+ private:
+  std::string bytes_;
+};
+
+class MediaProbe : public ::testing::Test {
+ protected:
+  std::string Clip(std::string_view name, std::string_view video) {
+    return clips_
+        .Make(name,
+              "-f lavfi -i testsrc=size=176x144:rate=25:duration=3 -f lavfi -i sine=duration=3 " +
+                  std::string(video) + " -c:a libmp3lame -ar 22050")
+        .string();
+  }
+  ClipFolder clips_;
+};
+
+TEST_F(MediaProbe, DecodesThePicturesThatFfmpegDecodesFromFilesAndOverHttp) {
+  for (const char* video : {"-c:v flv -g 10", "-c:v libx264 -pix_fmt yuv420p -bf 3 -g 15"}) {
+    SCOPED_TRACE(video);
+    const std::string path = Clip(video[5] == 'f' ? "a.flv" : "b.flv", video);
+    const std::vector<std::string> reference = ReferenceCrcs(path, 176, 144);
+    ASSERT_EQ(reference.size(), 75u);
+
+    const ProbeRun run = Probe("--decode '" + path + "'");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(Field(run, "frame", 5), reference);
+    EXPECT_THAT(Field(run, "frame", 3), ::testing::Each("176"));
+    // Each stream is named before its first packet, and the sound is listed too.
+    std::set<std::string> named;
+    for (const std::string& line : run.lines) {
+      std::istringstream words(line);
+      std::string kind, index;
+      words >> kind >> index;
+      if (kind == "stream") named.insert(index);
+      if (kind == "packet") {
+        ASSERT_TRUE(named.contains(index)) << line;
+      }
+    }
+    EXPECT_THAT(run.lines,
+                ::testing::Contains(::testing::MatchesRegex("stream [01] audio 0x0055")));
+
+    const std::vector<uint8_t> bytes = testing_support::ReadAll(path);
+    FileServer server(std::string(bytes.begin(), bytes.end()));
+    const ProbeRun remote = Probe("--decode " + server.Url("/clip.flv"));
+    ASSERT_EQ(remote.status, 0) << (remote.errors.empty() ? "" : remote.errors[0]);
+    EXPECT_EQ(Field(remote, "frame", 5), reference);
+  }
+}
+
+TEST_F(MediaProbe, SeeksToPicturesThatFfmpegDecodesThere) {
+  const std::string path = Clip("c.flv", "-c:v libx264 -pix_fmt yuv420p -bf 2 -g 10");
+  const std::vector<std::string> reference = ReferenceCrcs(path, 176, 144);
+  for (const char* seconds : {"0", "1", "2.5", "9"}) {
+    SCOPED_TRACE(seconds);
+    const ProbeRun run = Probe("--decode --seek " + std::string(seconds) + " '" + path + "'");
+    ASSERT_EQ(run.status, 0);
+    const std::vector<std::string> crcs = Field(run, "frame", 5);
+    ASSERT_FALSE(crcs.empty());
+    // What follows a seek is the rest of the clip from a key picture on.
+    ASSERT_LE(crcs.size(), reference.size());
+    EXPECT_EQ(crcs, std::vector(reference.end() - std::ssize(crcs), reference.end()));
+    // Key pictures come every ten.
+    EXPECT_EQ(crcs.size() % 10, 5u);
+  }
+}
+
+TEST_F(MediaProbe, FailsWithOneLineOrSaysNothingWhenQuiet) {
+  const std::string garbage =
+      clips_.Make("noise.flv", "-f lavfi -i anoisesrc=duration=1 -f u8").string();
+  testing_support::ScriptedServer server;
+  server.Answer(testing_support::RawReply::Status(404));
+  for (const std::string& target :
+       {garbage, std::string("/no/such/clip.flv"), server.Url("/missing.flv")}) {
+    SCOPED_TRACE(target);
+    const ProbeRun run = Probe("'" + target + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors.size(), 1u);
+  }
+  const ProbeRun quiet = Probe("--quiet --decode '" + Clip("d.flv", "-c:v flv") + "'");
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_TRUE(quiet.lines.empty());
+  EXPECT_TRUE(quiet.errors.empty());
+}
+
+}  // namespace
