@@ -111,6 +111,14 @@ TEST_F(HttpStreamTest, OpensAsAMediaPlayerAndReadsTheBody) {
   EXPECT_FALSE(request.Header("Range"));
 }
 
+TEST_F(HttpStreamTest, ALongAddressGoesOutWhole) {
+  server_.Answer(RawReply::Ok("x"));
+  const std::string path = "/" + std::string(400, 'a') + ".flv";
+  ASSERT_EQ(Open(path), Result::Ok);
+  EXPECT_EQ(server_.requests().at(0).Line(), "GET " + path + " HTTP/1.1");
+  EXPECT_EQ(stream_.url, server_.Url(path));
+}
+
 struct Refusal {
   int status;
   size_t requests;
