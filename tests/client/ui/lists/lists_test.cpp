@@ -112,7 +112,10 @@ const ListKind kKinds[] = {
        auto list = Made<CCommentList>(host);
        for (int i = 0; i < rows; ++i) {
          auto comment = std::make_shared<CCommentInfo>();
-         comment->content = Format(u"评论 %d", i);
+         comment->content =
+             Format(u"评论 %d\r\n说得好，这一段拍得真不错，配乐也很合适，还想再看一遍", i);
+         comment->nickname = u"小舟";
+         comment->publish_time = u"2026-12-29 09:00";
          list->AddItem(comment);
        }
        list->SetLoadPending(false);
@@ -138,7 +141,12 @@ const ListKind kKinds[] = {
     {"my upload",
      [](platform::Window& host, int rows) -> std::unique_ptr<CScrollList> {
        auto list = Made<CMyUploadList>(host);
-       for (int i = 0; i < rows; ++i) list->AddItem(Titled<CMyUploadInfo>(i));
+       for (int i = 0; i < rows; ++i) {
+         auto upload = Titled<CMyUploadInfo>(i);
+         upload->publish_date = u"2026-12-29";
+         upload->video_status = i % 2 ? u"3" : u"-22";
+         list->AddItem(upload);
+       }
        list->SetLoadPending(false);
        return list;
      },
@@ -297,6 +305,28 @@ TEST_F(ListsTest, AListMayBeRefilledOrDestroyedInMidFling) {
       }
       testing_support::DrainMessages();
     }
+  }
+}
+
+TEST_F(ListsTest, EveryListDrawsItsRowsOverThePageBackground) {
+  CMemCanvas page;
+  const platform::Image ground = LoadPicture(SkinFile(u"NormalBk.png"));
+  ASSERT_TRUE(ground);
+  page.Create(ground.size());
+  page.canvas()->Draw(ground, Point{});
+  for (const ListKind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    auto list = Make(kind, 3);
+    list->SetBackgroundCanvas(&page);
+    list->OnPenDown(Pen(kind, 150, 0));  // the second row shows its selected look
+    const platform::Image shown = host_.Paint();
+    EXPECT_TRUE(shown.SavePng(std::filesystem::path(::testing::TempDir()) /
+                              (std::string("list ") + kind.name + ".png")));
+    const Point inside_row = kind.horizontal ? Point{60, 45} : Point{70, 50};
+    EXPECT_NE(shown.PixelAt(inside_row), ground.PixelAt(inside_row));
+    const Point between_rows = kind.horizontal ? Point{125, 2} : Point{2, 2};
+    EXPECT_EQ(shown.PixelAt(between_rows), ground.PixelAt(between_rows))
+        << "the page shows around the rows";
   }
 }
 
@@ -508,8 +538,14 @@ TEST_F(VideoInfoPanelTest, ALongPlayCountPushesTheChannelRight) {
 }
 
 TEST_F(VideoInfoPanelTest, OnlyAPenDownAndUpOnThePicturePlays) {
+  video_->title = u"一段很长的视频标题，在面板里也要分成两行显示才行";
+  video_->play_times = u"1234";
+  video_->total_time = u"3723000";
+  video_->podcast = u"栗舟用户";
+  video_->level = u"4";
   panel_.SetVideo(video_, channels_);
   const platform::Image normal = host_.Paint();
+  EXPECT_TRUE(normal.SavePng(std::filesystem::path(::testing::TempDir()) / "info panel.png"));
   EXPECT_NE(normal.PixelAt({102, 65}), HostWindow::kGround) << "the default picture";
   struct Gesture {
     Point down, up;
