@@ -144,10 +144,12 @@ RequestResult CWebRequest::Perform() {
   const auto method = IsPost(row.form) ? HttpMethod::PostForm : HttpMethod::Get;
 
   for (int number = 1; number <= kTries; ++number) {
+    // The proxy and the user agent may have changed since the last try.
+    const auto user_agent = number == 1 ? identity.user_agent : ReadIdentity().user_agent;
     if (stopped()) return RequestResult::Stopped;
     const auto proxy = CConnectionManager::GetInstance().GetProxy();
     Try attempt;
-    attempt.code = http_.Request(url, proxy, method, identity.user_agent, body);
+    attempt.code = http_.Request(url, proxy, method, user_agent, body);
     attempt.body = http_.TakeBody();
     if (attempt.code == HttpCode::Ok && row.reading == Reading::Parse) {
       attempt.reply = ParseReplyBody(AsChars(attempt.body));
