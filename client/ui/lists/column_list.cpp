@@ -15,7 +15,7 @@ CColumnList::CColumnList() : CRowList({}, ScrollAxis::Vertical) {}
 
 std::unique_ptr<CColumnItem> CColumnList::MakeRow(std::shared_ptr<CColumnInfo> column) const {
   auto tile = std::make_unique<CColumnItem>();
-  tile->SetRecord(std::move(column), {});
+  tile->SetRecord(std::move(column), FittedPicture());
   return tile;
 }
 

@@ -1,7 +1,6 @@
 #include "client/ui/lists/comment_list.h"
 
 #include "client/ui/lists/row_text.h"
-#include "client/ui/skin_files.h"
 #include "client/ui/ui_messages.h"
 
 namespace vemla {
@@ -45,7 +44,8 @@ int CCommentList::Create(platform::Window& host) {
 
 std::unique_ptr<CCommentItem> CCommentList::MakeRow(std::shared_ptr<CCommentInfo> comment) const {
   auto row = std::make_unique<CCommentItem>();
-  row->SetRecord(std::move(comment), SkinFile(u"UserDefaultPhoto_2.png"));
+  row->SetRecord(std::move(comment),
+                 DefaultPicture(u"UserDefaultPhoto_2.png", CCommentItem::kPicture));
   return row;
 }
 

@@ -1,7 +1,6 @@
 #include "client/ui/lists/my_upload_list.h"
 
 #include "client/ui/lists/row_text.h"
-#include "client/ui/skin_files.h"
 #include "client/ui/ui_messages.h"
 
 namespace vemla {
@@ -63,7 +62,7 @@ int CMyUploadList::Create(platform::Window& host) {
 
 std::unique_ptr<CMyUploadItem> CMyUploadList::MakeRow(std::shared_ptr<CMyUploadInfo> upload) const {
   auto row = std::make_unique<CMyUploadItem>();
-  row->SetRecord(std::move(upload), SkinFile(u"DefaultImage.png"));
+  row->SetRecord(std::move(upload), DefaultPicture(u"DefaultImage.png", CMyUploadItem::kPicture));
   return row;
 }
 

@@ -1,7 +1,6 @@
 #include "client/ui/lists/related_video_list.h"
 
 #include "client/ui/lists/row_text.h"
-#include "client/ui/skin_files.h"
 #include "client/ui/ui_messages.h"
 
 namespace vemla {
@@ -29,7 +28,8 @@ CRelatedVideoList::CRelatedVideoList()
 std::unique_ptr<CRelatedVideoItem> CRelatedVideoList::MakeRow(
     std::shared_ptr<CRelatedVideoInfo> video) const {
   auto tile = std::make_unique<CRelatedVideoItem>(&strip_);
-  tile->SetRecord(std::move(video), SkinFile(u"DefaultImage.png"));
+  tile->SetRecord(std::move(video),
+                  DefaultPicture(u"DefaultImage.png", CRelatedVideoItem::kPicture));
   return tile;
 }
 

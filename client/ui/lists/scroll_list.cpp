@@ -54,11 +54,11 @@ int CListRow::SetPictureFromBuffer(platform::ByteView bytes) {
   return picture_ ? 0 : -1;
 }
 
-void CListRow::SetPicture(platform::ByteView bytes, std::u16string_view default_path) {
+void CListRow::SetPicture(platform::ByteView bytes, const FittedPicture& fallback) {
   if (!bytes.empty()) {
     SetPictureFromBuffer(bytes);
   } else {
-    picture_ = FittedPicture(LoadPicture(default_path));
+    picture_ = fallback;
   }
 }
 
@@ -90,6 +90,14 @@ int CScrollList::LoadShared(CMemCanvas& canvas, std::u16string_view path) {
   canvas.Create(picture.size());
   if (Canvas* surface = canvas.canvas()) surface->Draw(picture, Point{});
   return 0;
+}
+
+const FittedPicture& CScrollList::DefaultPicture(std::u16string_view file, const Rect& area) const {
+  if (!default_picture_) {
+    const platform::Image picture = LoadPicture(SkinFile(file));
+    if (picture) default_picture_ = FittedPicture(picture.Scaled(area.size()));
+  }
+  return default_picture_;
 }
 
 void CScrollList::Append(std::unique_ptr<CListRow> row) {
@@ -128,6 +136,7 @@ void CScrollList::SetLoadPending(bool pending) {
 void CScrollList::Release() {
   RemoveAll();
   loading_row_.reset();
+  default_picture_ = {};
   normal_bk_.Free();
   selected_bk_.Free();
   background_ = nullptr;

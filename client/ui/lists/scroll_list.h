@@ -57,8 +57,8 @@ class CListRow : public CSkinCtrl {
 
   /// 0, or -1 for no bytes or bytes that are no picture: the row then shows none.
   int SetPictureFromBuffer(platform::ByteView bytes);
-  /// The picture from the record's bytes, else from the file.
-  void SetPicture(platform::ByteView bytes, std::u16string_view default_path);
+  /// The picture from the record's bytes, else the default one.
+  void SetPicture(platform::ByteView bytes, const FittedPicture& fallback);
   /// A thumbnail that has arrived: the row shows it from its next paint on.
   void TakeArrivedPicture(platform::ByteView bytes);
   void DrawPicture(Canvas& canvas) const { picture_.Draw(canvas, PictureRect()); }
@@ -81,12 +81,11 @@ class CRecordRow : public CListRow {
 
   const std::shared_ptr<Record>& record() const { return record_; }
 
-  /// Shows the record's picture, or the default one until the record gets its own; no picture
-  /// with no default.
-  void SetRecord(std::shared_ptr<Record> record, std::u16string_view default_picture) {
+  /// Shows the record's picture, or the default one until the record gets its own.
+  void SetRecord(std::shared_ptr<Record> record, const FittedPicture& fallback) {
     if (!record) return;
     record_ = std::move(record);
-    SetPicture(record_->picture, default_picture);
+    SetPicture(record_->picture, fallback);
   }
 
   /// Only for the row's own record, once it has its picture.
@@ -168,6 +167,8 @@ class CScrollList : public CSkinCtrl, private ScrollClient {
   void SetLoadingRow(std::unique_ptr<CListRow> row);
   const CMemCanvas* background() const { return background_; }
   int LoadShared(CMemCanvas& canvas, std::u16string_view path);
+  /// The skin's picture that the rows show until theirs arrives: loaded and scaled once, for all.
+  const FittedPicture& DefaultPicture(std::u16string_view file, const Rect& area) const;
 
   /// The length of the content along the axis.
   virtual int ContentExtent(int rows) const;
@@ -200,6 +201,7 @@ class CScrollList : public CSkinCtrl, private ScrollClient {
   const CMemCanvas* background_ = nullptr;
   std::vector<std::unique_ptr<CListRow>> rows_;
   std::unique_ptr<CListRow> loading_row_;
+  mutable FittedPicture default_picture_;
   int selected_ = -1;
   bool load_pending_;
   // Last, so that the motion stops before anything that it uses goes.

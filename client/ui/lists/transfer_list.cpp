@@ -27,15 +27,15 @@ int FillWidth(const ByteCounts& counts, int bar_width) {
   return static_cast<int>(std::min(share, 1.0) * bar_width);
 }
 
-void CTransferItem::Bind(std::shared_ptr<TransferRecord> record,
-                         std::u16string_view default_picture, bool shows_thumbnail) {
+void CTransferItem::Bind(std::shared_ptr<TransferRecord> record, const FittedPicture& fallback,
+                         bool shows_thumbnail) {
   if (!record) return;
   fill_width_ = FillWidth(*record, kBar.width());
   if (shows_thumbnail) {
-    SetRecord(std::move(record), default_picture);
+    SetRecord(std::move(record), fallback);
   } else {
     record_ = std::move(record);
-    SetPicture({}, default_picture);
+    SetPicture({}, fallback);
   }
 }
 
@@ -119,7 +119,8 @@ CDownloadList::CDownloadList()
 std::unique_ptr<CDownloadItem> CDownloadList::MakeRow(
     std::shared_ptr<CDownloadInfo> download) const {
   auto row = std::make_unique<CDownloadItem>(&pictures_);
-  row->SetDownload(std::move(download), SkinFile(u"DefaultImage.png"));
+  row->SetDownload(std::move(download),
+                   DefaultPicture(u"DefaultImage.png", CTransferItem::kPicture));
   return row;
 }
 
@@ -128,7 +129,7 @@ CUploadTaskList::CUploadTaskList() : CTransferList({}, ScrollAxis::Vertical) {}
 std::unique_ptr<CUploadTaskItem> CUploadTaskList::MakeRow(
     std::shared_ptr<CUploadInfo> upload) const {
   auto row = std::make_unique<CUploadTaskItem>(&pictures_);
-  row->SetUpload(std::move(upload), SkinFile(u"DefaultImage.png"));
+  row->SetUpload(std::move(upload), DefaultPicture(u"DefaultImage.png", CTransferItem::kPicture));
   return row;
 }
 

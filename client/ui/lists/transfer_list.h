@@ -46,7 +46,7 @@ class CTransferItem : public CRecordRow<TransferRecord> {
 
  protected:
   /// Takes the record's state and counts.
-  void Bind(std::shared_ptr<TransferRecord> record, std::u16string_view default_picture,
+  void Bind(std::shared_ptr<TransferRecord> record, const FittedPicture& fallback,
             bool shows_thumbnail);
 
  private:
@@ -67,8 +67,8 @@ class CDownloadItem final : public CTransferItem {
   using CTransferItem::CTransferItem;
 
   /// Its thumbnail once it has one, the default picture until then.
-  void SetDownload(std::shared_ptr<CDownloadInfo> download, std::u16string_view default_picture) {
-    Bind(std::move(download), default_picture, true);
+  void SetDownload(std::shared_ptr<CDownloadInfo> download, const FittedPicture& fallback) {
+    Bind(std::move(download), fallback, true);
   }
   void Choose() const override;
 };
@@ -79,8 +79,8 @@ class CUploadTaskItem final : public CTransferItem {
   using CTransferItem::CTransferItem;
 
   /// An upload has no thumbnail: always the default picture.
-  void SetUpload(std::shared_ptr<CUploadInfo> upload, std::u16string_view default_picture) {
-    Bind(std::move(upload), default_picture, false);
+  void SetUpload(std::shared_ptr<CUploadInfo> upload, const FittedPicture& fallback) {
+    Bind(std::move(upload), fallback, false);
   }
   void Choose() const override;
 };

@@ -52,7 +52,7 @@ int CVideoBrowseList::Create(platform::Window& host) {
 std::unique_ptr<CVideoBrowseItem> CVideoBrowseList::MakeRow(
     std::shared_ptr<CVideoInfo> video) const {
   auto row = std::make_unique<CVideoBrowseItem>(&stars_);
-  row->SetRecord(std::move(video), SkinFile(u"DefaultImage.png"));
+  row->SetRecord(std::move(video), DefaultPicture(u"DefaultImage.png", CVideoBrowseItem::kPicture));
   return row;
 }
 
