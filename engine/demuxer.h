@@ -30,6 +30,8 @@ class Demuxer {
   Result Seek(Fraction fraction);
   /// To a time; for a format that seeks by position, the position that the duration puts it at.
   Result SeekTime(Ticks time);
+  /// As the request says: also to the key picture after a time, or to a file position.
+  Result Seek(const SeekRequest& request);
 
   /// The container's, else an estimate from the size and what has been read; kNoTime while unknown.
   Ticks Duration() const;
@@ -42,7 +44,6 @@ class Demuxer {
   Result ReadFromFormat(MediaPacket& packet);
   /// Reads a little for a duration estimate, keeping what it reads for delivery.
   void ReadAheadForDuration();
-  Result Seek(const SeekRequest& request);
 
   const Host& host_;
   std::string url_;

@@ -425,6 +425,8 @@ void AviCreate(CAviFormat& avi) {
 
 int64_t AviChunkUnits(const AviStream& stream, int64_t size) {
   if (stream.counts_bytes) return size;
+  // An empty chunk of pictures repeats the last one; one of sound holds no frame at all.
+  if (size == 0 && stream.format.type == PacketType::Audio) return 0;
   if (size > stream.unit_limit && stream.unit_limit > 0) {
     return (size + stream.unit_limit - 1) / stream.unit_limit;
   }

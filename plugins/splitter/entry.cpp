@@ -6,15 +6,16 @@ using engine::Result;
 
 extern "C" Result DLLRegister(int version) {
   if (version != engine::kInterfaceVersion) return Result::WrongVersion;
-  for (void (*enter)() : {splitter::AsfRegister, splitter::WavRegister, splitter::Mp4Register,
-                          splitter::MpegRegister, splitter::NsvRegister, splitter::FlvRegister})
+  for (void (*enter)() :
+       {splitter::AsfRegister, splitter::AviRegister, splitter::WavRegister, splitter::Mp4Register,
+        splitter::MpegRegister, splitter::NsvRegister, splitter::FlvRegister})
     enter();
   return Result::Ok;
 }
 
 extern "C" void DLLUnRegister() {
-  for (void (*leave)() :
-       {splitter::AsfUnregister, splitter::WavUnregister, splitter::Mp4Unregister,
-        splitter::MpegUnregister, splitter::NsvUnregister, splitter::FlvUnregister})
+  for (void (*leave)() : {splitter::AsfUnregister, splitter::AviUnregister, splitter::WavUnregister,
+                          splitter::Mp4Unregister, splitter::MpegUnregister,
+                          splitter::NsvUnregister, splitter::FlvUnregister})
     leave();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "plugins/splitter/asf_format.h"
+#include "plugins/splitter/avi_format.h"
 #include "plugins/splitter/flv.h"
 #include "plugins/splitter/mp4_format.h"
 #include "plugins/splitter/mpeg_ps.h"

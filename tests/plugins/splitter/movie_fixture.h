@@ -50,6 +50,33 @@ struct TrackSpec {
 
 std::string Track(const TrackSpec& track);
 
+/// A RIFF chunk, padded to an even size, and a list of chunks.
+std::string Chunk(std::string_view id, std::string_view body);
+std::string List(std::string_view id, std::string_view type, std::string_view body);
+
+std::string BitmapInfo(uint16_t width, uint16_t height, std::string_view compression);
+std::string WaveFormat(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t block_align,
+                       uint16_t bits);
+/// A stream's "strl" list: its header, its format and any further chunks.
+std::string StreamList(std::string_view type, std::string_view handler, uint32_t scale,
+                       uint32_t rate, uint32_t length, uint32_t sample_size,
+                       std::string_view format, std::string_view more = {});
+
+struct AviChunk {
+  std::string id;
+  std::string body;
+  bool key = true;
+  /// Not in the file: an index entry that repeats the last chunk of the same id.
+  bool repeat = false;
+};
+
+enum class AviIndex { None, Relative, Absolute, OpenDml };
+
+/// A whole file: the stream lists, then "movi" with the chunks, and the index. An OpenDML file
+/// has a standard index for each stream at the start of "movi", and an idx1 as well.
+std::string AviFile(const std::vector<std::string>& streams, const std::vector<AviChunk>& chunks,
+                    AviIndex index = AviIndex::Relative);
+
 /// A file of these bytes in a folder of the test's own.
 class FixtureFile {
  public:
