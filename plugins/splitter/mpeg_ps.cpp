@@ -120,6 +120,17 @@ FourCC VideoFourCC(FormatReader& reader) {
   return "MPEG"_cc;
 }
 
+/// The headers before the first picture of MPEG-4 visual, which a decoder started after a seek
+/// needs: the stream gives them only once.
+std::vector<uint8_t> Mpeg4Headers(FormatReader& reader) {
+  constexpr size_t kMaxHeaders = 1024;
+  const Bytes payload = reader.PeekBuffer(std::min<int64_t>(reader.Remaining(), kMaxHeaders));
+  for (size_t at = 0; at + 4 <= payload.size(); ++at) {
+    if (BeginsWith(payload, at, 0xB6)) return {payload.begin(), payload.begin() + at};
+  }
+  return {};
+}
+
 /// Whether a picture that needs no other begins in a video packet. Such a picture need not be the
 /// first in its packet, but a seek that lands there loses little.
 bool HoldsKeyPicture(const BlockRef& data, FourCC fourcc) {
@@ -166,6 +177,7 @@ FormatStream* AddStream(CMpegFormat& mpeg, FormatReader& reader, uint32_t id, ui
   } else if (id >= kFirstVideo && id <= kLastVideo) {
     format.type = PacketType::Video;
     format.video.fourcc = VideoFourCC(reader);
+    if (format.video.fourcc == "MP4V"_cc) format.extra = Mpeg4Headers(reader);
     format.video.fragmented = true;  // A PES packet need not hold a whole picture.
   } else {
     return nullptr;

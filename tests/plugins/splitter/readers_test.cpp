@@ -2,6 +2,8 @@
 // ffmpeg reads them, and where the container cuts packets as ffmpeg does, their sizes and times.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -88,9 +90,9 @@ TEST(Readers, ReadEachStreamAsFfmpegDoes) {
     const auto expected = ProbePackets(path);
     Opened opened(path);
     ASSERT_TRUE(opened.ok());
-    ASSERT_EQ(std::ssize(opened.format().streams), clip.streams);
     std::map<int, std::vector<ReadPacket>> read;
     for (ReadPacket& packet : opened.Read()) read[packet.stream].push_back(std::move(packet));
+    ASSERT_EQ(std::ssize(opened.format().streams), clip.streams);
     for (int stream = 0; stream < clip.streams; ++stream) {
       SCOPED_TRACE(stream);
       std::vector<uint8_t> bytes;
@@ -141,6 +143,68 @@ TEST(Readers, SeekToTheKeyPictureBeforeTheTime) {
       const double pictures = landed * 25;
       EXPECT_NEAR(pictures / 12, std::round(pictures / 12), 0.01);
     }
+  }
+}
+
+/// The output of a command, line by line.
+std::vector<std::string> Lines(const std::string& command) {
+  FILE* output = popen(command.c_str(), "r");
+  if (!output) throw std::runtime_error("cannot run " + command);
+  std::vector<std::string> lines;
+  char line[512];
+  while (std::fgets(line, sizeof line, output)) lines.emplace_back(line);
+  pclose(output);
+  return lines;
+}
+
+struct Picture {
+  Ticks time;
+  uint32_t crc;
+};
+
+/// The pictures that the engine's plug-ins decode, as media-probe lists them.
+std::vector<Picture> EnginePictures(const std::filesystem::path& clip, const std::string& options) {
+  std::vector<Picture> pictures;
+  for (const std::string& line : Lines(std::string(VEMLA_MEDIA_PROBE) + " --decode " + options +
+                                       " '" + clip.string() + "'")) {
+    int stream = 0, width = 0, height = 0;
+    long long time = 0;
+    unsigned crc = 0;
+    if (std::sscanf(line.c_str(), "frame %d %lld %d %d %x", &stream, &time, &width, &height,
+                    &crc) == 5) {
+      pictures.push_back({time, crc});
+    }
+  }
+  return pictures;
+}
+
+/// The CRC of each picture that ffmpeg decodes, over its planes as the engine's are counted.
+std::vector<uint32_t> FfmpegPictures(const ClipFolder& folder, const std::filesystem::path& clip) {
+  const std::vector<uint8_t> yuv = ReadAll(folder.Make(
+      "pictures.yuv",
+      "-i '" + clip.string() + "' -map 0:v -fps_mode passthrough -pix_fmt yuv420p -f rawvideo"));
+  constexpr size_t kPicture = 176 * 144 * 3 / 2;
+  std::vector<uint32_t> crcs;
+  for (size_t at = 0; at + kPicture <= yuv.size(); at += kPicture)
+    crcs.push_back(static_cast<uint32_t>(crc32(0, &yuv[at], kPicture)));
+  return crcs;
+}
+
+TEST(Readers, GivePicturesAsFfmpegDecodesThem) {
+  const ClipFolder folder;
+  for (const char* name : {"pictures.asf", "pictures.wmv", "pictures.mpg"}) {
+    SCOPED_TRACE(name);
+    const bool h263 = std::string_view(name).ends_with(".wmv");
+    const auto path = folder.Make(
+        name, std::string(kPicture) + "-t 3 -g 12 -bf 0 " + (h263 ? "-c:v h263" : "-c:v mpeg4"));
+    const std::vector<uint32_t> expected = FfmpegPictures(folder, path);
+    const std::vector<Picture> pictures = EnginePictures(path, "");
+    ASSERT_EQ(pictures.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(pictures[i].crc, expected[i]) << i;
+    // A seek decodes from the key picture before the time: 1.44 s is picture 36.
+    const std::vector<Picture> after = EnginePictures(path, "--seek 1.6");
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(std::ranges::find(expected, after[0].crc) - expected.begin(), 36);
   }
 }
 
