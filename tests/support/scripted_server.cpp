@@ -127,4 +127,16 @@ void ScriptedServer::Serve(int connection, const std::stop_token& stop) {
   Send(connection, *reply.after_stall);
 }
 
+ScriptedServer::Script RangedFile(std::string body) {
+  return [body = std::move(body)](const RawRequest& request) {
+    const auto range = request.Header("Range");
+    if (!range) return RawReply::Ok(body, "Accept-Ranges: bytes\r\n");
+    const size_t start = std::stoul(range->substr(range->find('=') + 1));
+    return RawReply::Status(206, std::string_view(body).substr(start),
+                            "Content-Range: bytes " + std::to_string(start) + "-" +
+                                std::to_string(body.size() - 1) + "/" +
+                                std::to_string(body.size()) + "\r\n");
+  };
+}
+
 }  // namespace testing_support

@@ -91,4 +91,7 @@ class ScriptedServer : public ClosedPort {
   std::jthread thread_;
 };
 
+/// Answers byte ranges of `body` as a server of static files does.
+ScriptedServer::Script RangedFile(std::string body);
+
 }  // namespace testing_support

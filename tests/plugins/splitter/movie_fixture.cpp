@@ -202,12 +202,12 @@ FixtureFile::~FixtureFile() {
   std::filesystem::remove(path_, ignored);
 }
 
-Opened::Opened(const std::filesystem::path& path) {
+Opened::Opened(const std::string& url) {
   RegisterReaders();
   host_.comments = [this](std::u16string_view comment) { comments.emplace_back(comment); };
   host_.errors = [this](int number, std::u16string_view) { errors.push_back(number); };
   demuxer_ = std::make_unique<engine::Demuxer>(host_);
-  result_ = demuxer_->Open(path.string());
+  result_ = demuxer_->Open(url);
 }
 
 std::vector<ReadPacket> Opened::Read(size_t limit) {

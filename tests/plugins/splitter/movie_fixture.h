@@ -101,7 +101,11 @@ struct ReadPacket {
 /// Opens a file through the engine with the readers registered, and records what it reports.
 class Opened {
  public:
-  explicit Opened(const std::filesystem::path& path);
+  /// A path of this machine, or an address.
+  explicit Opened(const std::string& url);
+  explicit Opened(const std::filesystem::path& path) : Opened(path.string()) {}
+  Opened(const Opened&) = delete;
+  Opened& operator=(const Opened&) = delete;
 
   bool ok() const { return result_ == engine::Result::Ok; }
   engine::CFormatBase& format() const { return demuxer_->format(); }

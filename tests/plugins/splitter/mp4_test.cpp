@@ -11,6 +11,7 @@
 #include "plugins/splitter/mp4_coded_table.h"
 #include "tests/plugins/clips.h"
 #include "tests/plugins/splitter/movie_fixture.h"
+#include "tests/plugins/splitter/reference.h"
 
 namespace testing_support {
 namespace {
@@ -46,42 +47,6 @@ TEST(Mp4CodedTable, StoresSecondDifferencesInSevenBitGroups) {
 }
 
 // Clips from ffmpeg ----------------------------------------------------------------------------
-
-struct Reference {
-  struct Packet {
-    int64_t dts;
-    size_t size;
-    bool key;
-  };
-  std::map<int, engine::Fraction> time_bases;
-  std::map<int, std::vector<Packet>> packets;
-  std::map<int, std::vector<uint8_t>> bytes;
-};
-
-/// What ffmpeg's own reader finds in the file, stream by stream.
-Reference ReadReference(const ClipFolder& folder, const std::filesystem::path& clip, int streams) {
-  Reference reference;
-  const auto crc =
-      folder.Make("reference.crc", "-i '" + clip.string() + "' -map 0 -c copy -f framecrc");
-  std::ifstream lines(crc);
-  for (std::string line; std::getline(lines, line);) {
-    int stream = 0, numerator = 0, denominator = 0;
-    long long dts = 0, pts = 0, duration = 0;
-    size_t size = 0;
-    if (std::sscanf(line.c_str(), "#tb %d: %d/%d", &stream, &numerator, &denominator) == 3) {
-      reference.time_bases[stream] = {numerator, denominator};
-    } else if (line[0] != '#' && std::sscanf(line.c_str(), "%d, %lld, %lld, %lld, %zu", &stream,
-                                             &dts, &pts, &duration, &size) == 5) {
-      reference.packets[stream].push_back({dts, size, line.find("F=0x0") == std::string::npos});
-    }
-  }
-  for (int stream = 0; stream < streams; ++stream) {
-    reference.bytes[stream] = ReadAll(folder.Make(
-        "stream" + std::to_string(stream) + ".data",
-        "-i '" + clip.string() + "' -map 0:" + std::to_string(stream) + " -c copy -f data"));
-  }
-  return reference;
-}
 
 /// Puts a file's trailing movie header into a zlib-compressed one, as QuickTime may store it.
 std::filesystem::path CompressMovie(const ClipFolder& folder, const std::filesystem::path& clip) {
@@ -138,28 +103,9 @@ TEST(Mp4Reader, ReadsEachStreamAsFfmpegDoes) {
     ASSERT_TRUE(opened.ok());
     const auto& streams = opened.format().streams;
     ASSERT_EQ(streams.size(), 2u);
-    std::map<int, std::vector<ReadPacket>> read;
-    for (ReadPacket& packet : opened.Read()) read[packet.stream].push_back(std::move(packet));
-    for (int stream = 0; stream < 2; ++stream) {
-      SCOPED_TRACE(stream);
-      std::vector<uint8_t> bytes;
-      for (const ReadPacket& packet : read[stream])
-        bytes.insert(bytes.end(), packet.data.begin(), packet.data.end());
-      EXPECT_TRUE(bytes == reference.bytes.at(stream));
-      // Whole chunks of PCM are cut otherwise by ffmpeg; everything else packet by packet.
-      if (streams[stream]->format.audio.tag == engine::AudioTag::Pcm) continue;
-      const auto& expected = reference.packets.at(stream);
-      ASSERT_EQ(read[stream].size(), expected.size());
-      const engine::Fraction base = reference.time_bases.at(stream);
-      for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(read[stream][i].data.size(), expected[i].size) << i;
-        EXPECT_EQ(read[stream][i].key, expected[i].key) << i;
-        const Ticks gap =
-            engine::MulDiv64(expected[i].dts - expected[0].dts,
-                             engine::kTicksPerSecond * base.numerator, base.denominator);
-        EXPECT_NEAR(read[stream][i].time - read[stream][0].time, gap, 1) << i;
-      }
-    }
+    // Whole chunks of PCM are cut otherwise by ffmpeg.
+    const bool pcm = streams[1]->format.audio.tag == engine::AudioTag::Pcm;
+    ExpectSameAsReference(opened, reference, {{0, {}}, {1, {pcm ? Cutting::Own : Cutting::Same}}});
   }
 }
 
@@ -199,16 +145,17 @@ TEST(Mp4Reader, SeeksToKeyPictures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
     const Ticks time = static_cast<Ticks>(c.seconds * engine::kTicksPerSecond);
-    ASSERT_EQ(opened.format().seek(opened.format(), {.time = time, .previous_key = c.previous_key}),
-              engine::Result::Ok);
+    ASSERT_EQ(
+        opened.demuxer().Seek(engine::SeekRequest{.time = time, .previous_key = c.previous_key}),
+        engine::Result::Ok);
     const std::vector<ReadPacket> packets = opened.Read(1);
     ASSERT_EQ(packets.size(), 1u);
     EXPECT_TRUE(packets[0].key);
     EXPECT_EQ(packets[0].time, engine::ToTicks(c.picture, 25));
   }
   // Beyond the last key picture there is only the one before.
-  ASSERT_EQ(opened.format().seek(opened.format(),
-                                 {.time = 60 * engine::kTicksPerSecond, .previous_key = false}),
+  ASSERT_EQ(opened.demuxer().Seek(
+                engine::SeekRequest{.time = 60 * engine::kTicksPerSecond, .previous_key = false}),
             engine::Result::Ok);
   EXPECT_EQ(opened.Read(1).at(0).time, engine::ToTicks(96, 25));
 }

@@ -1,0 +1,42 @@
+// What ffmpeg's own readers find in a clip, and the check that the engine's reader finds the same.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "engine/ticks.h"
+#include "tests/plugins/clips.h"
+#include "tests/plugins/splitter/movie_fixture.h"
+
+namespace testing_support {
+
+struct Reference {
+  struct Packet {
+    int64_t dts;  ///< In the stream's time base.
+    size_t size;
+    bool key;
+  };
+  std::map<int, engine::Fraction> time_bases;
+  std::map<int, std::vector<Packet>> packets;
+  std::map<int, std::vector<uint8_t>> bytes;  ///< All of a stream's packets, one after another.
+
+  /// The time of a dts, in ticks.
+  engine::Ticks Ticks(int stream, int64_t dts) const;
+};
+
+Reference ReadReference(const ClipFolder& folder, const std::filesystem::path& clip, int streams);
+
+enum class Cutting { Same, Own };  ///< Whether a stream's packets are cut as ffmpeg cuts them.
+struct StreamCheck {
+  Cutting cutting = Cutting::Same;
+  bool keys = true;  ///< Whether the container marks key pictures.
+};
+
+/// Reads the whole file: each stream's bytes as ffmpeg's, and where the packets are cut alike,
+/// their sizes, key flags and the time between them too.
+void ExpectSameAsReference(Opened& opened, const Reference& reference,
+                           const std::map<int, StreamCheck>& checks);
+
+}  // namespace testing_support
