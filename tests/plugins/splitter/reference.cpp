@@ -1,9 +1,11 @@
 #include "tests/plugins/splitter/reference.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 namespace testing_support {
@@ -35,6 +37,34 @@ Reference ReadReference(const ClipFolder& folder, const std::filesystem::path& c
         "-i '" + clip.string() + "' -map 0:" + std::to_string(stream) + " -c copy -f data"));
   }
   return reference;
+}
+
+std::vector<uint32_t> EnginePictures(const std::filesystem::path& clip, double seek) {
+  std::string command = std::string(VEMLA_MEDIA_PROBE) + " --decode ";
+  if (seek >= 0) command += "--seek " + std::to_string(seek) + " ";
+  FILE* output = popen((command + "'" + clip.string() + "'").c_str(), "r");
+  if (!output) throw std::runtime_error("no media-probe");
+  std::vector<uint32_t> crcs;
+  char line[256];
+  while (std::fgets(line, sizeof line, output)) {
+    unsigned crc = 0;
+    if (std::sscanf(line, "frame %*d %*d %*d %*d %x", &crc) == 1) crcs.push_back(crc);
+  }
+  pclose(output);
+  return crcs;
+}
+
+std::vector<uint32_t> FfmpegPictures(const ClipFolder& folder, const std::filesystem::path& clip,
+                                     size_t width, size_t height) {
+  const std::vector<uint8_t> planes = ReadAll(folder.Make(
+      "pictures.yuv",
+      "-i '" + clip.string() + "' -map 0:v -fps_mode passthrough -pix_fmt yuv420p -f rawvideo"));
+  const size_t size = width * height * 3 / 2;
+  std::vector<uint32_t> crcs;
+  for (size_t at = 0; at + size <= planes.size(); at += size) {
+    crcs.push_back(static_cast<uint32_t>(crc32(0, &planes[at], static_cast<uInt>(size))));
+  }
+  return crcs;
 }
 
 void ExpectSameAsReference(Opened& opened, const Reference& reference,

@@ -39,4 +39,11 @@ struct StreamCheck {
 void ExpectSameAsReference(Opened& opened, const Reference& reference,
                            const std::map<int, StreamCheck>& checks);
 
+/// The CRC of each picture that the engine decodes from the clip, after a seek if there is one,
+/// as media-probe lists them.
+std::vector<uint32_t> EnginePictures(const std::filesystem::path& clip, double seek = -1);
+/// The same for ffmpeg, over the planes of 4:2:0 pictures of that size.
+std::vector<uint32_t> FfmpegPictures(const ClipFolder& folder, const std::filesystem::path& clip,
+                                     size_t width, size_t height);
+
 }  // namespace testing_support
