@@ -314,27 +314,28 @@ void Playback::ShowVideo(const CCodecBase& codec, Decoder&, uint64_t generation,
     }
     drop_level_ = DropLevel::None;
   }
-  ShowFrame(frame);
+  if (!ShowFrame(frame, generation)) return;
   std::lock_guard lock(mutex_);
   ++shown_;
   if (generation == generation_) presented_end_ = std::max(presented_end_, time);
 }
 
-void Playback::ShowFrame(const Frame& frame) {
+bool Playback::ShowFrame(const Frame& frame, uint64_t generation) {
+  // A seek waits for a picture on its way, so that none from before it follows it.
+  std::lock_guard showing(picture_mutex_);
   Area area;
   bool covered = false;
   {
     std::lock_guard lock(mutex_);
+    if (generation != generation_) return false;
     area = full_screen_ ? viewport_.screen : viewport_.video;
     covered = covered_;
   }
-  std::shared_ptr<const Picture> picture;
-  {
-    std::lock_guard lock(picture_mutex_);
-    last_frame_ = frame;
-    if (!covered) picture = scaler_.Scale(frame, area);
-  }
-  if (picture) sink_.Show(std::move(picture));
+  last_frame_ = frame;
+  if (covered) return true;
+  if (std::shared_ptr<const Picture> picture = scaler_.Scale(frame, area))
+    sink_.Show(std::move(picture));
+  return true;
 }
 
 void Playback::PlaySound(const CCodecBase& codec, uint64_t generation, std::stop_token& stop) {
@@ -541,6 +542,7 @@ void Playback::SetViewport(const Viewport& viewport) {
 }
 
 void Playback::Seek(Fraction fraction) {
+  std::lock_guard showing(picture_mutex_);
   std::lock_guard lock(mutex_);
   if (fraction.denominator <= 0) return;
   pending_seek_ = fraction;

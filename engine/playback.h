@@ -63,7 +63,8 @@ class Playback {
   void ShowVideo(const CCodecBase& codec, Decoder& decoder, uint64_t generation,
                  std::stop_token& stop);
   void PlaySound(const CCodecBase& codec, uint64_t generation, std::stop_token& stop);
-  void ShowFrame(const Frame& frame);
+  /// False when a seek came in between.
+  bool ShowFrame(const Frame& frame, uint64_t generation);
 
   Ticks ClockLocked() const;
   bool RunningLocked() const { return playing_ && !seeking_ && !clock_held_; }
@@ -99,7 +100,7 @@ class Playback {
   uint64_t generation_ = 0;
   std::optional<Fraction> pending_seek_;
   Ticks seek_target_ = kNoTime;  ///< Outputs before it are decoded and not shown.
-  bool show_next_ = false;       ///< Show the next picture at once, even while paused.
+  bool show_next_ = true;  ///< Show the next picture at once, even while paused: the first one too.
 
   bool playing_ = true;
   bool seeking_ = false;
@@ -129,7 +130,7 @@ class Playback {
   SoundConverter converter_;
   std::vector<int16_t> samples_;
 
-  std::mutex picture_mutex_;
+  std::mutex picture_mutex_;  ///< Taken before `mutex_`.
   PictureScaler scaler_;
   std::optional<Frame> last_frame_;
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 namespace platform {
 namespace {
 
@@ -9,14 +11,36 @@ namespace {
 bool StartAudio() {
   static const bool started = [] {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    std::atexit(SDL_Quit);
+    return ok;
   }();
   return started;
+}
+
+/// Runs `job` on a thread of SDL's own: SDL keeps an error text for each thread that it reports
+/// to, and frees it only for its own threads.
+template <class Job>
+void OnSdlThread(Job& job) {
+  SDL_Thread* thread = SDL_CreateThread(
+      [](void* data) {
+        (*static_cast<Job*>(data))();
+        return 0;
+      },
+      "sound", &job);
+  if (thread) SDL_WaitThread(thread, nullptr);
 }
 
 }  // namespace
 
 std::unique_ptr<SoundOutput> SoundOutput::Open(Format wanted) {
+  std::unique_ptr<SoundOutput> output;
+  auto open = [&] { output = OpenHere(wanted); };
+  OnSdlThread(open);
+  return output;
+}
+
+std::unique_ptr<SoundOutput> SoundOutput::OpenHere(Format wanted) {
   if (!StartAudio()) return nullptr;
   SDL_AudioSpec desired{};
   desired.freq = wanted.sample_rate;
@@ -28,7 +52,8 @@ std::unique_ptr<SoundOutput> SoundOutput::Open(Format wanted) {
       SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained,
                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (device == 0) return nullptr;
-  return std::unique_ptr<SoundOutput>(new SoundOutput(device, {obtained.freq, obtained.channels}));
+  return std::unique_ptr<SoundOutput>(
+      new SoundOutput(device, {obtained.freq, obtained.channels}, obtained.samples));
 }
 
 SoundOutput::~SoundOutput() { SDL_CloseAudioDevice(device_); }

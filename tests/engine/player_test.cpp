@@ -8,9 +8,11 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/context.h"
 #include "engine/player.h"
 #include "engine/plugin_set.h"
 #include "tests/plugins/clips.h"
+#include "tests/support/scratch_home.h"
 #include "tests/support/scripted_server.h"
 
 namespace {
@@ -129,10 +131,12 @@ TEST_F(PlayerTest, PlaysToTheEndFittingThePictureToTheViewport) {
 TEST_F(PlayerTest, SeeksWhilePausedAndShowsThePictureThere) {
   Player player(recorder_, recorder_.Listener());
   player.SetViewport(kViewport);
+  player.Set(PlayerParam::Play, 0);
   player.Open(Clip("c.flv", "-c:v flv -g 5 -c:a libmp3lame"));
   ASSERT_TRUE(recorder_.WaitFor(PlayerEvent::Opened));
-  player.Set(PlayerParam::Play, 0);
-  ASSERT_TRUE(recorder_.WaitFor(PlayerEvent::PlayState, 2));
+  // Paused from the start, it shows the first picture and waits.
+  ASSERT_TRUE(recorder_.WaitForPictures(1));
+  EXPECT_LT(player.Get(PlayerParam::Position), kTicksPerSecond / 10);
   const int shown = recorder_.pictures();
   player.Seek({1, 2});
   ASSERT_TRUE(recorder_.WaitFor(PlayerEvent::Position));
@@ -213,6 +217,20 @@ TEST_F(PlayerTest, KeepsItsSettings) {
   player.Set(PlayerParam::Duration, 5);  // Read only.
   EXPECT_EQ(player.Get(PlayerParam::Duration), 0);
   EXPECT_GT(player.Get(PlayerParam::BufferSize), 32);
+}
+
+TEST(Context, KeepsVolumeAndMuteFromOneRunToTheNext) {
+  const testing_support::ScratchHome home;
+  Recorder recorder;
+  {
+    Context context(u"VEMLAMOBILE\\PLAYER", recorder, recorder.Listener());
+    EXPECT_EQ(context.player().Get(PlayerParam::Volume), kMaxVolume);
+    context.player().Set(PlayerParam::Volume, 42);
+    context.player().Set(PlayerParam::Mute, 1);
+  }
+  Context context(u"VEMLAMOBILE\\PLAYER", recorder, recorder.Listener());
+  EXPECT_EQ(context.player().Get(PlayerParam::Volume), 42);
+  EXPECT_EQ(context.player().Get(PlayerParam::Mute), 1);
 }
 
 }  // namespace
