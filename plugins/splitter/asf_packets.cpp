@@ -186,10 +186,10 @@ BlockRef Descramble(const AsfStream& stream, const BlockRef& object) {
   return result;
 }
 
-/// Skips to the end of the current payload, or of the current packet.
-void SkipTo(FormatReader& reader, int64_t position) {
-  std::ignore =
-      reader.Skip(std::clamp<int64_t>(position - reader.position(), 0, reader.Remaining()));
+/// Skips to the end of the current payload, or of the current packet; false when the data ends
+/// before it.
+[[nodiscard]] bool SkipTo(FormatReader& reader, int64_t position) {
+  return reader.Skip(std::max<int64_t>(position - reader.position(), 0));
 }
 
 }  // namespace
@@ -202,8 +202,9 @@ Result AsfReadObject(CAsfFormat& asf, FormatReader& reader, MediaPacket& packet,
     if (parser.payloads_left <= 0) {
       if (reader.position() >= bound) return Result::NoPacketYet;
       if (parser.data_end >= 0) {
-        SkipTo(reader, parser.data_end + parser.padding);
+        const bool reached = SkipTo(reader, parser.data_end + parser.padding);
         parser.data_end = -1;
+        if (!reached) return Result::EndOfData;
       }
       if (!ReadPacketHeader(asf, reader, clip_to_reader)) {
         return reader.Eof() ? Result::EndOfData : Result::NoPacketYet;
@@ -229,7 +230,7 @@ Result AsfReadObject(CAsfFormat& asf, FormatReader& reader, MediaPacket& packet,
       const std::optional<uint8_t> length = reader.ReadByte();
       if (!length) return Result::EndOfData;
       if (*length == 0 || *length > remaining - 1) {
-        SkipTo(reader, parser.payload_end);
+        if (!SkipTo(reader, parser.payload_end)) return Result::EndOfData;
         continue;
       }
       fragment = *length;
@@ -240,7 +241,7 @@ Result AsfReadObject(CAsfFormat& asf, FormatReader& reader, MediaPacket& packet,
     if (assembly.collected != parser.object_offset) {
       AsfReleaseStream(asf, stream);
       if (parser.object_offset != 0) {  // The start of this object was lost.
-        SkipTo(reader, reader.position() + fragment);
+        if (!SkipTo(reader, reader.position() + fragment)) return Result::EndOfData;
         continue;
       }
     }
@@ -249,15 +250,14 @@ Result AsfReadObject(CAsfFormat& asf, FormatReader& reader, MediaPacket& packet,
       assembly.time =
           std::max<Ticks>(MillisecondsToTicks(parser.presentation + stream.time_offset), 0);
       if (assembly.size > kMaxObject) {
-        SkipTo(reader, reader.position() + fragment);
+        if (!SkipTo(reader, reader.position() + fragment)) return Result::EndOfData;
         continue;
       }
     }
     // A fragment never runs past its object.
     const int64_t take = std::min(fragment, assembly.size - assembly.collected);
     std::optional<BlockRef> bytes = reader.ReadAsRef(take);
-    if (!bytes) return Result::EndOfData;
-    SkipTo(reader, reader.position() + fragment - take);
+    if (!bytes || !SkipTo(reader, reader.position() + fragment - take)) return Result::EndOfData;
     assembly.chain.Append(*bytes);
     assembly.collected += take;
     if (assembly.collected < assembly.size) continue;

@@ -303,6 +303,21 @@ TEST(AsfPackets, PassesOverDamagedPackets) {
   EXPECT_EQ(read[0].data, Bytes("good"));
 }
 
+TEST(AsfPackets, EndWhereTheDataIsCutShort) {
+  // Fragments whose start was lost, of objects too large, and of a whole object, each cut by the
+  // end of the file: the data ends, and nothing half read comes out.
+  const std::vector<Payload> cases[] = {
+      {{.offset = 40, .object_size = 100, .data = std::string(50, 'x')}},
+      {{.object_size = 100 << 20, .data = std::string(50, 'x')}},
+      {{.object_size = 50, .data = std::string(50, 'x')}},
+  };
+  for (const auto& payloads : cases) {
+    const std::string packet = Packet(payloads);
+    Reader reader(AsfFile(TwoStreams(), packet.substr(0, 40)));
+    EXPECT_TRUE(reader.Read().empty());
+  }
+}
+
 TEST(AsfPackets, TimesObjectsFromTheStreamOffset) {
   // The preroll puts the stream's zero 500 ms in; an earlier object is held at 0.
   const std::string header =
