@@ -6,7 +6,9 @@
 #include "client/ui/skin_files.h"
 #include "client/ui/skin_page.h"
 #include "client/ui/ui_messages.h"
+#include "platform/gui/robot.h"
 #include "tests/client/ui/host_window.h"
+#include "tests/support/messages.h"
 
 namespace vemla {
 namespace {
@@ -178,6 +180,16 @@ TEST_F(NavBarTest, TheBarMayGoWithThePageThatATabReplaces) {
   bar().OnPenUp(At(20, 700));
   EXPECT_EQ(host_.Count(WM_NAV_TAB), 1);
   EXPECT_EQ(bar().GetCount(), 0u);
+}
+
+TEST_F(NavBarTest, ATabTappedOnTheScreenTellsTheWindow) {
+  host_.pen.Add(bar());
+  host_.Show();
+  platform::robot::Tap({432, 712 + platform::kTitleBarHeight});
+  EXPECT_TRUE(testing_support::Eventually([&] { return host_.Count(WM_NAV_TAB) == 1; }));
+  EXPECT_EQ(host_.messages.at(0).value, 4);
+  EXPECT_EQ(platform::robot::Screenshot().PixelAt({432, 712 + platform::kTitleBarHeight}),
+            host_.Paint().PixelAt({432, 712}));
 }
 
 TEST_F(NavBarTest, WithoutItsBackgroundTheBarDrawsNothing) {

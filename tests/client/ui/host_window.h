@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "client/ui/child_controls.h"
 #include "client/ui/skin_ctrl.h"
 #include "platform/gui/window.h"
 #include "tests/support/headless_screen.h"
@@ -18,6 +19,8 @@ class HostWindow : public platform::Window {
   std::vector<CSkinCtrl*> controls;
   std::vector<platform::Message> messages;
   std::function<void(const platform::Message&)> handler;
+  /// What the pen reaches when the window is on the screen.
+  ChildControls pen;
 
   /// What the window shows.
   platform::Image Paint(Size size = {480, 748}) {
@@ -35,6 +38,9 @@ class HostWindow : public platform::Window {
     canvas.Fill(canvas.visible(), kGround);
     for (CSkinCtrl* control : controls) control->Draw(canvas);
   }
+  void OnPenDown(const PenEvent& event) override { pen.PenDown(event); }
+  void OnPenMove(const PenEvent& event) override { pen.PenMove(event); }
+  void OnPenUp(const PenEvent& event) override { pen.PenUp(event); }
   void OnMessage(const platform::Message& message) override {
     messages.push_back(message);
     if (handler) handler(message);
