@@ -6,9 +6,11 @@
 #include <map>
 
 #include "engine/stream.h"
+#include "plugins/network/http_stream.h"
 #include "plugins/splitter/asf_format.h"
 #include "tests/plugins/clips.h"
 #include "tests/plugins/splitter/movie_fixture.h"
+#include "tests/support/scripted_server.h"
 
 namespace testing_support {
 namespace {
@@ -493,6 +495,47 @@ TEST(AsfOverMms, ClipsAPacketToItsChunk) {
   ASSERT_EQ(read.size(), 2u);
   EXPECT_EQ(read[0].data.size(), 900u);
   EXPECT_EQ(read[1].data, Bytes("yz"));
+}
+
+TEST(AsfOverMms, PlaysAndSeeksByAskingTheServerAgain) {
+  plugins::network::HttpRegister();
+  splitter::AsfRegister();
+  const ClipFolder folder;
+  const auto path = folder.Make("clip.asf",
+                                "-f lavfi -i testsrc=size=176x144:rate=25 -f lavfi -i sine -t 3 "
+                                "-c:v mpeg4 -g 12 -c:a libmp3lame");
+  const std::vector<uint8_t> file = ReadAll(path);
+  const std::string bytes(file.begin(), file.end());
+  Opened plain(path);
+  ASSERT_TRUE(plain.ok());
+  const auto start = static_cast<size_t>(plain.format().data_start);
+  const auto size = static_cast<size_t>(plain.format().packet_size);
+  const std::string header = Chunk('H', bytes.substr(0, start));
+  std::string stream = header;
+  for (size_t at = start; at + size <= bytes.size(); at += size)
+    stream += Chunk('D', bytes.substr(at, size));
+  stream += kEnd;
+  // The first answer is the header alone; a request for streams from a time gets them all.
+  const std::string headers =
+      "Content-Type: application/x-mms-framed\r\nPragma: no-cache,client-id=7\r\n";
+  ScriptedServer server;
+  server.AnswerWith([&](const RawRequest& request) {
+    const bool streams = request.head.find("stream-switch-entry=") != std::string::npos;
+    return RawReply::Ok(streams ? stream : header, headers);
+  });
+  Opened mms("mms://" + server.host() + "/clip");
+  ASSERT_TRUE(mms.ok());
+  const std::vector<ReadPacket> expected = plain.Read();
+  const std::vector<ReadPacket> packets = mms.Read();
+  ASSERT_EQ(packets.size(), expected.size());
+  for (size_t i = 0; i < packets.size(); ++i) EXPECT_TRUE(packets[i].data == expected[i].data) << i;
+  ASSERT_EQ(mms.demuxer().SeekTime(2 * engine::kTicksPerSecond), engine::Result::Ok);
+  EXPECT_FALSE(mms.Read(1).empty());
+  const std::vector<RawRequest> requests = server.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_THAT(requests[1].head, ::testing::HasSubstr("stream-time=0,"));
+  EXPECT_THAT(requests[2].head, ::testing::HasSubstr("stream-time=2000,"));
+  EXPECT_THAT(requests[2].head, ::testing::HasSubstr("stream-switch-count=2,"));
 }
 
 }  // namespace

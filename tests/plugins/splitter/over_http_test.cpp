@@ -1,8 +1,10 @@
-// The MP4 and AVI readers over HTTP: a file with its movie header at the end needs a seek there
-// and back, and seeking needs byte ranges.
+// The readers over HTTP: a file with its movie header at the end needs a seek there and back,
+// and seeking needs byte ranges.
 #include <gtest/gtest.h>
 
+#include "plugins/libmad/mp3_format.h"
 #include "plugins/network/http_stream.h"
+#include "plugins/splitter/readers.h"
 #include "tests/plugins/clips.h"
 #include "tests/plugins/splitter/movie_fixture.h"
 #include "tests/support/scripted_server.h"
@@ -12,11 +14,24 @@ namespace {
 
 TEST(ReadersOverHttp, PlayAndSeekAsFromAFile) {
   plugins::network::HttpRegister();
+  for (void (*enter)() : {splitter::AsfRegister, splitter::WavRegister, splitter::MpegRegister,
+                          plugins::mad::Mp3FormatRegister}) {
+    enter();
+  }
   const ClipFolder folder;
   const std::string clip = "-f lavfi -i testsrc=size=176x144:rate=25 -f lavfi -i sine -t 3 ";
-  for (const char* name : {"last.mp4", "clip.avi"}) {
+  constexpr const char* kMovie = "-c:v mpeg4 -g 12 -c:a libmp3lame";
+  const std::pair<const char*, const char*> clips[] = {
+      {"last.mp4", kMovie},
+      {"clip.avi", kMovie},
+      {"clip.asf", kMovie},
+      {"clip.mpg", "-c:v mpeg4 -g 12 -bf 0 -c:a mp2"},
+      {"clip.wav", "-map 1 -c:a pcm_s16le"},
+      {"clip.mp3", "-map 1 -c:a libmp3lame -q:a 4"},
+  };
+  for (const auto& [name, arguments] : clips) {
     SCOPED_TRACE(name);
-    const auto path = folder.Make(name, clip + "-c:v mpeg4 -g 12 -c:a libmp3lame");
+    const auto path = folder.Make(name, clip + arguments);
     const std::vector<uint8_t> bytes = ReadAll(path);
     ScriptedServer server;
     server.AnswerWith(RangedFile({bytes.begin(), bytes.end()}));
