@@ -92,7 +92,9 @@ bool FormatReader::ReadInput() {
   }
   const std::optional<size_t> count = Receive(room_);
   if (!count) {
+    // Where a cancelled or failed input stands is unknown: the next read seeks it again.
     failed_ = true;
+    input_position_.reset();
     return false;
   }
   if (*count == 0) {

@@ -358,7 +358,6 @@ void Playback::PlaySound(const CCodecBase& codec, uint64_t generation, std::stop
   const platform::SoundOutput::Format device = sound_->format();
   samples_.clear();
   if (!converter_.Convert(codec, {device.sample_rate, device.channels}, gain, samples_)) return;
-  const auto frames = static_cast<int64_t>(samples_.size()) / device.channels;
   // Wait until the device has room, so that what is queued stays short.
   for (;;) {
     std::unique_lock lock(mutex_);
@@ -366,14 +365,23 @@ void Playback::PlaySound(const CCodecBase& codec, uint64_t generation, std::stop
     const Ticks queued = ToTicks(sound_->QueuedFrames(), device.sample_rate);
     if (queued < kSoundAhead || !sound_leads_) {
       if (!sound_leads_) {
-        // The sound takes the lead from here: it starts where the clock stands.
-        if (!clock_anchor_) SetClockLocked(time >= 0 ? time : ClockLocked());
+        // The sound takes the lead from here, at its own time where it has one. Where the
+        // picture stands before it, silence fills the gap, so that no picture is lost to it.
+        const Ticks now = ClockLocked();
+        const Ticks gap = clock_anchor_ && time >= 0 ? time - now : 0;
+        if (gap > 0 && gap < kTicksPerSecond) {
+          samples_.insert(samples_.begin(),
+                          static_cast<size_t>(FromTicks(gap, device.sample_rate)) * device.channels,
+                          0);
+        } else if (!clock_anchor_ || time >= 0) {
+          SetClockLocked(time >= 0 ? time : now);
+        }
         sound_start_ = ClockLocked();
         sound_frames_ = sound_->QueuedFrames();
         sound_leads_ = true;
       }
       sound_->Queue(samples_);
-      sound_frames_ += frames;
+      sound_frames_ += static_cast<int64_t>(samples_.size()) / device.channels;
       return;
     }
     changed_.wait_for(lock, stop, 10ms, [] { return false; });
