@@ -437,7 +437,8 @@ void AviReadSuperIndex(CAviFormat& avi, FormatReader& reader, int64_t chunk_posi
       uint64_t offset = 0;
       uint32_t index_size = 0, duration = 0;
       if (!reader.ReadLE(offset, index_size, duration) || offset > uint64_t{INT64_MAX}) break;
-      const int64_t end = running + int64_t{duration} * stream->units_per_chunk;
+      const int64_t end =
+          std::min(engine::kHuge, running + engine::MulDiv64(duration, stream->units_per_chunk, 1));
       stream->super_index.push_back({static_cast<int64_t>(offset), index_size, running, end, -1});
       running = end;
     }

@@ -160,7 +160,8 @@ void ReadAudioFormat(CAviFormat& avi, FormatReader& reader, int64_t size) {
     stream->unit_limit =
         header.rate == audio.sample_rate && header.scale > 0 ? header.scale : INT32_MAX;
   } else {
-    sample_size = std::max<int64_t>(sample_size, audio.block_align);
+    // A block is never larger than WAVEFORMATEX can say.
+    sample_size = std::clamp<int64_t>(sample_size, audio.block_align, UINT16_MAX);
     stream->units_per_chunk = sample_size;
     stream->rate = header.rate * sample_size;
     // An MP3 rate that some writers round: 4977 for 4976.5625 bytes a second.

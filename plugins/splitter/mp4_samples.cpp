@@ -85,7 +85,9 @@ void PassTime(const Mp4Track& track, SampleCursor& cursor, int64_t count) {
       continue;
     }
     const int64_t take = std::min(count, cursor.left_in_time_entry);
-    cursor.time += take * track.times[cursor.time_entry].delta;
+    cursor.time =
+        std::min(engine::kHuge,
+                 cursor.time + engine::MulDiv64(take, track.times[cursor.time_entry].delta, 1));
     cursor.left_in_time_entry -= take;
     count -= take;
   }
@@ -377,6 +379,12 @@ void Mp4FinishTrack(CMp4Format& mp4) {
     engine::Format_RemoveStream(mp4);
     mp4.track = nullptr;
     return;
+  }
+  if (!track.whole_chunk && track.constant_size > 0) {
+    // Samples of one size, read one by one, must fit into the file.
+    const int64_t bytes =
+        mp4.reader().Length().value_or(mp4.file_size > 0 ? mp4.file_size : engine::kHuge);
+    track.sample_count = std::min(track.sample_count, bytes / track.constant_size);
   }
   if (track.format.type == PacketType::Video && track.duration > 0) {
     const int64_t rate = engine::MulDiv64(Mp4TotalSamples(track), 16384000, track.duration);

@@ -124,6 +124,8 @@ TEST(AviReader, TimesPacketsByTheStreamHeaders) {
       {"rounded MP3 rate", Sound(0x55, 1, 4977, 1), 4977, 16385},
       // A sample size of 0 at 44100 samples a second is taken from the block: 4 bytes.
       {"PCM without a sample size", Sound(1, 1, 44100, 0, 4), 4410, 409},
+      // A sample larger than a block can be is held at the largest block.
+      {"rate and sample size beyond reason", Sound(1, 1, 3288342336, 3573276803), 8, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

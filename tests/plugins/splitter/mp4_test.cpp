@@ -330,6 +330,22 @@ TEST(Mp4Reader, DelaysPicturesByTheSmallestCompositionOffset) {
   }
 }
 
+TEST(Mp4Reader, BoundsSamplesOfOneSizeByTheFile) {
+  TrackSpec track = Pictures(1, 8);
+  track.sizes.clear();
+  track.constant_size = 4;
+  track.sample_count = 0xFFFFFFFF;
+  track.chunk_map = {{1, 0xFFFFFFFF}};
+  const std::string bytes = Movie(16, Track(track));
+  const FixtureFile file(bytes);
+  Opened opened(file.path());
+  ASSERT_TRUE(opened.ok());
+  EXPECT_LE(opened.Read().size(), bytes.size() / 4);
+  // Its last sample would lie beyond the file.
+  EXPECT_EQ(opened.demuxer().Seek(engine::SeekRequest{.time = 1000 * engine::kTicksPerSecond}),
+            engine::Result::NotSupported);
+}
+
 TEST(Mp4Reader, RefusesFilesWithoutAUsableMovie) {
   const std::string track = Track(Pictures(2, 8));
   const std::string unknown = Track({.entries = VideoEntry("zzzz", 16, 16),
