@@ -9,6 +9,9 @@
 #include <set>
 #include <sstream>
 
+#include "engine/decoder.h"
+#include "engine/demuxer.h"
+#include "engine/plugin_set.h"
 #include "tests/plugins/clips.h"
 #include "tests/support/scripted_server.h"
 
@@ -164,6 +167,65 @@ TEST_F(MediaProbe, SeeksToPicturesThatFfmpegDecodesThere) {
     // Key pictures come every ten.
     EXPECT_EQ(crcs.size() % 10, 5u);
   }
+}
+
+std::string PictureCrc(const engine::CCodecBase& codec) {
+  const engine::VideoFormat& video = codec.output_format.video;
+  uLong crc = crc32(0, nullptr, 0);
+  for (int plane = 0; plane < 3; ++plane) {
+    const int width = plane ? (video.width + 1) / 2 : video.width;
+    const int height = plane ? (video.height + 1) / 2 : video.height;
+    for (int y = 0; y < height; ++y) {
+      crc = crc32(
+          crc, codec.output.planes[plane] + static_cast<ptrdiff_t>(y) * codec.output.pitches[plane],
+          static_cast<uInt>(width));
+    }
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%08lx", crc);
+  return text;
+}
+
+TEST_F(MediaProbe, SeeksForwardBackAndToTheStartInOneSessionOverHttp) {
+  const std::string path = Clip("e.flv", "-c:v libx264 -pix_fmt yuv420p -bf 2 -g 10");
+  const std::vector<std::string> reference = ReferenceCrcs(path, 176, 144);
+  const std::vector<uint8_t> bytes = testing_support::ReadAll(path);
+  FileServer server(std::string(bytes.begin(), bytes.end()));
+  const engine::PluginSet plugins;
+  const engine::Host host;
+  engine::Demuxer demuxer(host);
+  ASSERT_EQ(demuxer.Open(server.Url("/clip.flv")), engine::Result::Ok);
+
+  std::unique_ptr<engine::Decoder> decoder;
+  std::vector<std::string> crcs;
+  const auto decode = [&](size_t pictures) {
+    crcs.clear();
+    engine::MediaPacket packet;
+    while (crcs.size() < pictures && demuxer.Read(packet) == engine::Result::Ok) {
+      if (!packet.stream->prepared || packet.stream->prepared->type != engine::PacketType::Video)
+        continue;
+      if (!decoder) decoder = engine::Decoder::Create(*packet.stream->prepared, host);
+      ASSERT_TRUE(decoder);
+      decoder->Decode(packet,
+                      [&](const engine::CCodecBase& codec) { crcs.push_back(PictureCrc(codec)); });
+    }
+  };
+  const auto matches_reference = [&] {
+    const auto at = std::ranges::search(reference, crcs);
+    return !crcs.empty() && at.begin() != reference.end() &&
+           (at.begin() - reference.begin()) % 10 == 0;
+  };
+  decode(12);
+  for (const engine::Fraction fraction : {engine::Fraction{2, 3}, {1, 4}, {0, 1}, {9, 10}}) {
+    SCOPED_TRACE(fraction.numerator);
+    ASSERT_EQ(demuxer.Seek(fraction), engine::Result::Ok);
+    decoder->Flush();
+    decode(6);
+    // Six pictures from a key picture on, as ffmpeg decodes them there.
+    EXPECT_TRUE(matches_reference()) << ::testing::PrintToString(crcs);
+  }
+  EXPECT_EQ(crcs.front(),
+            reference[reference.size() - 15]);  // 9/10 of the file lands on the last key.
 }
 
 TEST_F(MediaProbe, FailsWithOneLineOrSaysNothingWhenQuiet) {

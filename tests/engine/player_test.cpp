@@ -189,7 +189,7 @@ TEST_F(PlayerTest, TellsOfMediaThatCantBePlayedOnce) {
   }
 }
 
-TEST_F(PlayerTest, EndsAtOnceWhileAStreamStalls) {
+TEST_F(PlayerTest, SeeksAndEndsAtOnceWhileAStreamStalls) {
   const std::vector<uint8_t> clip =
       testing_support::ReadAll(Clip("g.flv", "-c:v flv -c:a libmp3lame"));
   testing_support::ScriptedServer server;
@@ -200,6 +200,9 @@ TEST_F(PlayerTest, EndsAtOnceWhileAStreamStalls) {
   player->SetViewport(kViewport);
   player->Open(server.Url("/g.flv"));
   ASSERT_TRUE(recorder_.WaitForPictures(5));
+  // A seek cancels the waiting read at once.
+  player->Seek({0, 1});
+  ASSERT_TRUE(recorder_.WaitFor(PlayerEvent::Position, 1, 2s));
   const auto start = std::chrono::steady_clock::now();
   player.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
