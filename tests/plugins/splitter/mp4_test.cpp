@@ -195,6 +195,22 @@ std::string Movie(size_t data_bytes, const std::string& tracks, const std::strin
          Atom("moov", FullAtom("mvhd", Zeros(8) + U32(1000) + U32(0) + Zeros(80)) + tracks + more);
 }
 
+TEST(Mp4Reader, ReadsTracksStoredApartWithAReaderEach) {
+  // Fifty pictures of one track, then fifty of the other.
+  const FixtureFile file(Movie(400, Track(Pictures(50, 8)) + Track(Pictures(50, 208))));
+  Opened opened(file.path());
+  ASSERT_TRUE(opened.ok());
+  const std::vector<ReadPacket> packets = opened.Read();
+  ASSERT_EQ(packets.size(), 100u);
+  EXPECT_EQ(opened.format().readers.size(), 2u);
+  for (size_t i = 0; i < packets.size(); ++i) {
+    // Side by side in time, each with its own bytes.
+    EXPECT_EQ(packets[i].time, engine::ToTicks(static_cast<int64_t>(i / 2) * 40, 1000)) << i;
+    const auto picture = static_cast<uint8_t>(i / 2 + (packets[i].stream == 1 ? 50 : 0));
+    EXPECT_EQ(packets[i].data, std::vector<uint8_t>(4, picture)) << i;
+  }
+}
+
 TEST(Mp4Reader, SendsMetadataAsComments) {
   const std::string picture(20, 'P');
   const auto data = [](std::string_view bytes, uint32_t type = 1) {
