@@ -137,6 +137,7 @@ HttpCode CHttpClient::Read(std::span<std::uint8_t> buffer, std::size_t& count) {
   if (!exchange_) return HttpCode::ReadFailed;
   const auto received = exchange_->Read(buffer, kTransferTimeout);
   count = received.count;
+  body_cut_ = received.step == HttpStep::Cut;
   return CodeOf(received.step, HttpCode::ReadFailed);
 }
 
@@ -149,6 +150,10 @@ HttpCode CHttpClient::ReadAll() {
     if (count == 0) return HttpCode::Ok;
     body_.insert(body_.end(), piece, piece + count);
   }
+}
+
+std::optional<std::string> CHttpClient::ResponseHeader(std::string_view name) const {
+  return exchange_ ? exchange_->response().Header(name) : std::nullopt;
 }
 
 platform::Bytes CHttpClient::TakeBody() { return std::exchange(body_, {}); }

@@ -86,6 +86,10 @@ class CHttpClient {
   // Of the last exchange's response, also once it is closed; none before it or without one.
   std::optional<int> Status() const { return status_; }
   std::optional<std::uint64_t> ContentLength() const { return reply_length_; }
+  /// A header of the open exchange's response; none before it, without one, or once closed.
+  std::optional<std::string> ResponseHeader(std::string_view name) const;
+  /// Whether the last Read failed because the server hung up before the end of the body.
+  bool BodyCut() const { return body_cut_; }
 
   /// A header of every GET; with no value it goes out as the name alone. -1 for no name.
   int AddHeader(std::u16string_view name, const platform::OptionalText& value);
@@ -109,6 +113,7 @@ class CHttpClient {
   std::uint64_t content_length_ = 0;
   std::optional<int> status_;
   std::optional<std::uint64_t> reply_length_;
+  bool body_cut_ = false;
 };
 
 }  // namespace vemla

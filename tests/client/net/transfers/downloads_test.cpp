@@ -1,0 +1,272 @@
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include "client/model/local_db.h"
+#include "platform/core/paths.h"
+#include "tests/client/net/transfers/transfer_fixture.h"
+#include "tests/support/fake_device.h"
+
+extern char** environ;
+
+namespace vemla {
+namespace {
+
+namespace fs = std::filesystem;
+using State = TransferState;
+
+constexpr std::size_t kSize = 300'000;
+constexpr std::size_t kPart = 100'000;
+constexpr char kChildUrl[] = "VEMLA_TEST_DOWNLOAD_URL";
+
+std::string VideoPath() { return "/generated/" + std::to_string(kSize) + ".mp4"; }
+
+void ShowVideo(const std::u16string& item_id, const std::u16string& title, std::string url) {
+  auto& detail = *CDataCenter::GetInstance().video_detail.detail;
+  detail.item_id = item_id;
+  detail.title = title;
+  detail.download_url = FromUtf8(url);
+  detail.download_url_size = u"300";
+}
+
+class Downloads : public TransferTest {
+ protected:
+  Downloads() { ShowVideo(u"7001", u"猫:跳舞?", service_.Url(VideoPath())); }
+
+  std::shared_ptr<CDownloadInfo> Add(AddDownloadResult expected = AddDownloadResult::Added) {
+    told_.clear();
+    const auto result =
+        AddToDownloads(log_.mailbox(), [&](std::u16string_view text) { told_.emplace_back(text); });
+    EXPECT_EQ(result, expected);
+    return model().downloads.Downloads().empty() ? nullptr : model().downloads.Downloads().front();
+  }
+
+  fs::path Folder() const { return home_.path() / "My Documents" / "VemlaDownload"; }
+  static fs::path FinalPath(const CDownloadInfo& item) {
+    return *platform::HostPath(item.VideoPath());
+  }
+  static fs::path TemporaryPath(const CDownloadInfo& item) {
+    return FinalPath(item).string() + ".temp";
+  }
+  static std::string Video() { return demo::GeneratedBytes(kSize); }
+
+  /// The last request for the video asked for the rest from there.
+  std::string LastRange() const { return service_.Requests(VideoPath()).back().Header("range"); }
+
+  void ExpectWhole(const CDownloadInfo& item) const {
+    EXPECT_EQ(item.state, State::Finished);
+    EXPECT_EQ(ReadFile(FinalPath(item)), Video());
+    EXPECT_FALSE(fs::exists(TemporaryPath(item)));
+    EXPECT_EQ(item.done_bytes, kSize);
+    EXPECT_EQ(item.total_bytes, kSize);
+  }
+
+  std::vector<std::u16string> told_;
+};
+
+TEST_F(Downloads, AddsTheVideoShownOnceAndTellsWhy) {
+  ShowVideo(u"7002", u"直播", "rtsp://h/live.mp4");
+  EXPECT_FALSE(Add(AddDownloadResult::NotDownloadable));
+  EXPECT_THAT(told_, testing::ElementsAre(u"抱歉，该视频暂不支持下载！"));
+
+  ShowVideo(u"7001", u"猫:跳舞?", service_.Url(VideoPath()));
+  const auto item = Add();
+  EXPECT_THAT(told_, testing::ElementsAre(u"该视频已成功加到下载列表中"));
+  EXPECT_EQ(item->state, State::Waiting);
+  EXPECT_EQ(item->folder, u"\\My Documents\\VemlaDownload");
+  EXPECT_EQ(item->file_name, u"猫_跳舞_.mp4");
+  EXPECT_TRUE(item->task);
+
+  EXPECT_EQ(Add(AddDownloadResult::Listed), item);
+  EXPECT_THAT(told_, testing::ElementsAre(u"该视频已在下载列表中"));
+  Command(item, TransferAction::Delete);
+  EXPECT_NE(Add(), item);
+
+  const testing_support::ScopedDevice device;
+  device->free_space[u"\\"] = 1024;
+  ShowVideo(u"7003", u"大", service_.Url(VideoPath()));
+  Add(AddDownloadResult::NoSpace);
+  EXPECT_THAT(told_, testing::ElementsAre(u"存储空间不足，无法下载"));
+}
+
+TEST_F(Downloads, GoToTheFirstWritableCardWithRoomElseToTheDocuments) {
+  const testing_support::ScopedDevice device;
+  device->storage_cards = {{u"SD1", true}, {u"SD2"}, {u"SD3"}};
+  device->free_space = {
+      {u"\\SD1", 1 << 30}, {u"\\SD2", 10}, {u"\\SD3", 1 << 30}, {u"\\My Documents", 1 << 20}};
+  EXPECT_EQ(ChooseDownloadFolder(1000), u"\\SD3\\VemlaDownload");
+  device->free_space[u"\\SD3"] = 10;
+  EXPECT_EQ(ChooseDownloadFolder(1000), u"\\My Documents\\VemlaDownload");
+  EXPECT_EQ(ChooseDownloadFolder(2 << 20), std::nullopt);
+
+  EXPECT_EQ(RequiredSpace(std::nullopt), 4u << 20);
+  EXPECT_EQ(RequiredSpace(u"300"), (300u + 4096) * 1024);
+  // Beyond 32 bits.
+  EXPECT_EQ(RequiredSpace(u"5000000"), (5'000'000ull + 4096) * 1024);
+}
+
+TEST_F(Downloads, WriteTheWholeVideoUnderItsFinalNameAndKeepTheName) {
+  fs::create_directories(Folder());
+  WriteFile(Folder() / "猫_跳舞_.mp4", "an earlier video");
+  StartSchedulers();
+  const auto item = Add();
+  ASSERT_TRUE(AwaitState(*item, State::Finished));
+  EXPECT_EQ(item->file_name, u"猫_跳舞_[1].mp4");
+  ExpectWhole(*item);
+  EXPECT_EQ(ReadFile(Folder() / "猫_跳舞_.mp4"), "an earlier video");
+  EXPECT_EQ(CLocalDb().LoadDownloadRows().at(0)->file_name, u"猫_跳舞_[1].mp4");
+}
+
+TEST_F(Downloads, OfOneTitleNeverShareATemporaryFile) {
+  service_.Inject(VideoPath(), demo::Fault::Stall(kPart), 1);
+  StartSchedulers();
+  const auto first = Add();
+  ASSERT_TRUE(testing_support::Eventually([&] { return first->done_bytes == kPart; }));
+  Command(first, TransferAction::Pause);
+
+  ShowVideo(u"7009", u"猫:跳舞?", service_.Url(VideoPath()));
+  const auto second = Add();
+  ASSERT_TRUE(AwaitState(*second, State::Finished));
+  EXPECT_NE(second->file_name, first->file_name);
+  ExpectWhole(*second);
+  Command(first, TransferAction::Resume);
+  ASSERT_TRUE(AwaitState(*first, State::Finished));
+  ExpectWhole(*first);
+}
+
+TEST_F(Downloads, ResumeWhereTheFileEndsAfterAPauseOrAServerThatHangsUp) {
+  StartSchedulers();
+  service_.Inject(VideoPath(), demo::Fault::Stall(kPart), 1);
+  const auto item = Add();
+  ASSERT_TRUE(testing_support::Eventually([&] { return item->done_bytes == kPart; }));
+  Command(item, TransferAction::Pause);
+  EXPECT_EQ(item->state, State::Paused);
+  EXPECT_EQ(fs::file_size(TemporaryPath(*item)), kPart);
+
+  service_.Inject(VideoPath(), demo::Fault::Cut(kPart), 1);
+  Command(item, TransferAction::Resume);
+  ASSERT_TRUE(AwaitState(*item, State::Paused));
+  EXPECT_EQ(LastRange(), "bytes=100000-");
+  EXPECT_EQ(fs::file_size(TemporaryPath(*item)), 2 * kPart);
+
+  Command(item, TransferAction::Resume);
+  ASSERT_TRUE(AwaitState(*item, State::Finished));
+  EXPECT_EQ(LastRange(), "bytes=200000-");
+  ExpectWhole(*item);
+}
+
+TEST_F(Downloads, NeverTakeAWrongAnswerForTheVideo) {
+  const struct {
+    demo::Fault fault;
+    State end;
+  } kCases[] = {
+      {demo::Fault::Status(500), State::Failed},
+      {demo::Fault::Status(404), State::Failed},
+      {demo::Fault::WrongRange(), State::Failed},
+      // The whole video in answer to a range starts the file again.
+      {demo::Fault::IgnoreRange(), State::Finished},
+  };
+  StartSchedulers();
+  int number = 0;
+  for (const auto& [fault, end] : kCases) {
+    SCOPED_TRACE(number);
+    const std::u16string title = u"片" + FromUtf8(std::to_string(++number));
+    ShowVideo(title, title, service_.Url(VideoPath()));
+    fs::create_directories(Folder());
+    const std::string part = Video().substr(0, kPart);
+    WriteFile(Folder() / (ToUtf8(title) + ".mp4.temp"), part);
+    service_.Inject(VideoPath(), fault, 1);
+
+    const auto item = Add();
+    ASSERT_TRUE(AwaitState(*item, end));
+    EXPECT_EQ(LastRange(), "bytes=100000-");
+    if (end == State::Failed) {
+      EXPECT_EQ(ReadFile(TemporaryPath(*item)), part);
+      EXPECT_FALSE(fs::exists(FinalPath(*item)));
+      Command(item, TransferAction::Resume);
+      ASSERT_TRUE(AwaitState(*item, State::Finished));
+    }
+    ExpectWhole(*item);
+  }
+}
+
+/// Lets the files of this process grow no further than the limit while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_;
+};
+
+TEST_F(Downloads, FailAWriteThatTheDiskRefusesAndResumeLater) {
+  StartSchedulers();
+  std::shared_ptr<CDownloadInfo> item;
+  {
+    const FileSizeLimit full(kPart + 1234);
+    item = Add();
+    ASSERT_TRUE(AwaitState(*item, State::Failed));
+  }
+  EXPECT_LE(fs::file_size(TemporaryPath(*item)), kPart + 1234);
+  EXPECT_FALSE(fs::exists(FinalPath(*item)));
+  Command(item, TransferAction::Resume);
+  ASSERT_TRUE(AwaitState(*item, State::Finished));
+  ExpectWhole(*item);
+}
+
+// Runs only as the process that the next test starts and kills.
+TEST(DownloadChild, DownloadsUntilKilled) {
+  const char* url = std::getenv(kChildUrl);
+  if (!url) return;
+  testing_support::MessageLog log;
+  log.handler = [&](const platform::Message& message) {
+    DispatchDownloadEvent(log.mailbox(), nullptr, message.payload.As<CDownloadInfo>(),
+                          message.value);
+  };
+  ShowVideo(u"7001", u"killed", url);
+  ASSERT_EQ(AddToDownloads(log.mailbox(), [](std::u16string_view) {}), AddDownloadResult::Added);
+  ASSERT_EQ(CTransferScheduler::GetDownloadScheduler().StartDownloads(log.mailbox()), 0);
+  static_cast<void>(testing_support::Eventually([] { return false; }));
+}
+
+TEST_F(Downloads, ResumeAfterTheProcessWasKilled) {
+  service_.Inject(VideoPath(), demo::Fault::Stall(kPart), 1);
+  const std::string url = service_.Url(VideoPath());
+  setenv(kChildUrl, url.c_str(), 1);
+  char filter[] = "--gtest_filter=DownloadChild.DownloadsUntilKilled";
+  char program[] = "/proc/self/exe";
+  char* arguments[] = {program, filter, nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, program, nullptr, nullptr, arguments, environ), 0);
+  unsetenv(kChildUrl);
+
+  const fs::path temporary = Folder() / "killed.mp4.temp";
+  const bool part_written = testing_support::Eventually([&] {
+    std::error_code error;
+    return fs::file_size(temporary, error) == kPart;
+  });
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(part_written);
+
+  // The next start finds it paused.
+  CDataCenter::DestroyInstance();
+  const auto item = model().downloads.Downloads().at(0);
+  EXPECT_EQ(item->state, State::Paused);
+  StartSchedulers();
+  Command(item, TransferAction::Resume);
+  ASSERT_TRUE(AwaitState(*item, State::Finished));
+  EXPECT_EQ(LastRange(), "bytes=100000-");
+  ExpectWhole(*item);
+}
+
+}  // namespace
+}  // namespace vemla
