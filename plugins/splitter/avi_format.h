@@ -101,6 +101,23 @@ struct CAviFormat : engine::CFormatBase {
 void AviRegister();
 void AviUnregister();
 
+/// The characters of a chunk id: letters, digits, the underscore and the blank.
+inline constexpr std::array<bool, 256> kAviIdCharacters = [] {
+  std::array<bool, 256> table{};
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = true;
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = true;
+  for (int c = '0'; c <= '9'; ++c) table[c] = true;
+  table['_'] = table[' '] = true;
+  return table;
+}();
+
+/// The stream number that a chunk id such as "01wb" begins with, else -1.
+constexpr int AviStreamNumber(engine::FourCC id) {
+  const uint8_t first = engine::Letter(id, 0), second = engine::Letter(id, 1);
+  const auto digit = [](uint8_t letter) { return letter >= '0' && letter <= '9'; };
+  return digit(first) && digit(second) ? (first - '0') * 10 + (second - '0') : -1;
+}
+
 // Between the two halves of the reader.
 
 /// Units that a chunk of `size` bytes counts for.

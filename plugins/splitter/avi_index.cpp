@@ -32,16 +32,6 @@ uint32_t Le32(const uint8_t* bytes) {
 
 bool IsDigit(uint8_t letter) { return letter >= '0' && letter <= '9'; }
 
-bool IsIdCharacter(uint8_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_' || c == ' ';
-}
-
-/// The number of a stream's chunk id, "01wb", else -1.
-int NumberOf(FourCC id) {
-  const uint8_t first = engine::Letter(id, 0), second = engine::Letter(id, 1);
-  return IsDigit(first) && IsDigit(second) ? (first - '0') * 10 + (second - '0') : -1;
-}
-
 bool IsVideo(const AviStream& stream) { return stream.format.type == PacketType::Video; }
 
 template <class Each>
@@ -207,7 +197,7 @@ Idx1Entry EntryAt(const CAviFormat& avi, int64_t index) {
 }
 
 AviStream* StreamOf(const CAviFormat& avi, const Idx1Entry& entry) {
-  const int number = NumberOf(entry.id);
+  const int number = AviStreamNumber(entry.id);
   return number >= 0 && number < avi.headers ? AviFindStream(avi, number) : nullptr;
 }
 
@@ -370,7 +360,7 @@ void AviScanTail(CAviFormat& avi) {
   if (reader.ReadAt(start, tail) != tail.size()) return;
   const auto n = static_cast<int64_t>(tail.size());
   const auto is_word = [&](int64_t at) {
-    return std::all_of(&tail[at], &tail[at + 4], IsIdCharacter);
+    return std::all_of(&tail[at], &tail[at + 4], [](uint8_t c) { return kAviIdCharacters[c]; });
   };
   // The last idx1 entry: one before a JUNK chunk, or one whose flags look like an entry's.
   int64_t last = -1;
@@ -389,8 +379,7 @@ void AviScanTail(CAviFormat& avi) {
   int previous = -1;
   // Backwards, but never before the start of what was read.
   for (int64_t at = last; at >= 0; at -= 16) {
-    if (IsDigit(tail[at]) && IsDigit(tail[at + 1])) {
-      const int number = (tail[at] - '0') * 10 + (tail[at + 1] - '0');
+    if (const int number = AviStreamNumber(FourCC{Le32(&tail[at])}); number >= 0) {
       const uint32_t offset = Le32(&tail[at + 8]), size = Le32(&tail[at + 12]);
       ++avi.tail_entries;
       if (number < static_cast<int>(CAviFormat::kTailStreams)) {
@@ -417,7 +406,7 @@ void AviReadSuperIndex(CAviFormat& avi, FormatReader& reader, int64_t chunk_posi
   FourCC id{};
   uint64_t base = 0;
   if (!reader.ReadLE(longs, subtype, type, count, id, base, Pad<4>{}) || count == 0) return;
-  AviStream* stream = AviFindStream(avi, NumberOf(id));
+  AviStream* stream = AviFindStream(avi, AviStreamNumber(id));
   if (!stream) return;
   if (type == 1 && longs == 2) {
     // A standard index in the header: the file may go on in further RIFF lists.

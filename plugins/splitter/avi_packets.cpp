@@ -31,28 +31,12 @@ constexpr size_t kMaxSubtitleHead = 63;
 /// Stream headers with a rate this high and a scale of 1 count in thousandths.
 constexpr int64_t kMilliRate = 12000;
 
-constexpr std::array<bool, 256> kIdCharacters = [] {
-  std::array<bool, 256> table{};
-  for (int c = 'a'; c <= 'z'; ++c) table[c] = true;
-  for (int c = 'A'; c <= 'Z'; ++c) table[c] = true;
-  for (int c = '0'; c <= '9'; ++c) table[c] = true;
-  table['_'] = table[' '] = true;
-  return table;
-}();
+bool IsDigit(uint8_t letter) { return letter >= '0' && letter <= '9'; }
 
 constexpr uint32_t Code(FourCC type) { return static_cast<uint32_t>(type); }
 
-bool IsDigit(uint8_t letter) { return letter >= '0' && letter <= '9'; }
-
-/// The stream number of a chunk id such as "01wb", else -1.
-int StreamNumber(FourCC id) {
-  const uint8_t first = engine::Letter(id, 0), second = engine::Letter(id, 1);
-  if (!IsDigit(first) || !IsDigit(second)) return -1;
-  return (first - '0') * 10 + (second - '0');
-}
-
 bool IsStreamChunk(const CAviFormat& avi, FourCC id) {
-  const int number = StreamNumber(id);
+  const int number = AviStreamNumber(id);
   return number >= 0 && number < avi.headers && !IsDigit(engine::Letter(id, 2)) &&
          !IsDigit(engine::Letter(id, 3));
 }
@@ -277,7 +261,7 @@ std::optional<FourCC> ScanChunkId(CAviFormat& avi, FormatReader& reader, int64_t
       result = Result::EndOfData;
       return std::nullopt;
     }
-    if (!kIdCharacters[*byte]) {
+    if (!kAviIdCharacters[*byte]) {
       have = 0;
       // After an odd-sized chunk one pad byte is expected; anything else is damage.
       if (!std::exchange(odd_start, false)) AviResynchronising(avi, reader) = true;
@@ -342,15 +326,16 @@ Result AviReadPacket(CAviFormat& avi, FormatReader& reader, engine::MediaPacket&
     int64_t size = size32;
     if (is_list && size32 == kOpenSize) {
       size = end_of_data - reader.position();
-    } else if (size32 > INT32_MAX || (avi.movi_start >= 0 && avi.file_size > 0 &&
-                                      reader.position() + size > avi.file_size)) {
+    } else if (size32 > INT32_MAX || (is_list && size32 < 4) ||
+               (avi.movi_start >= 0 && avi.file_size > 0 &&
+                reader.position() + size > avi.file_size)) {
       AviResynchronising(avi, reader) = true;
       continue;
     }
     const bool resynchronising = AviResynchronising(avi, reader);
 
     if (IsStreamChunk(avi, *id)) {
-      AviStream* stream = AviFindStream(avi, StreamNumber(*id));
+      AviStream* stream = AviFindStream(avi, AviStreamNumber(*id));
       if (!stream) return reader.Skip(size) ? Result::Ok : Result::EndOfData;
       return ReadStreamChunk(avi, reader, packet, *stream, size);
     }
