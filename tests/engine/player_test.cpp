@@ -209,6 +209,21 @@ TEST_F(PlayerTest, SeeksAndEndsAtOnceWhileAStreamStalls) {
   server.Resume();
 }
 
+TEST_F(PlayerTest, EndsCleanlyWhenAStreamIsCut) {
+  const std::vector<uint8_t> clip =
+      testing_support::ReadAll(Clip("h.flv", "-c:v flv -c:a libmp3lame"));
+  testing_support::ScriptedServer server;
+  const std::string body(clip.begin(), clip.end());
+  server.Answer(
+      testing_support::RawReply::Ok(body, "Content-Type: video/x-flv\r\n").CutBy(body.size() / 2));
+  Player player(recorder_, recorder_.Listener());
+  player.SetViewport(kViewport);
+  player.Open(server.Url("/h.flv"));
+  ASSERT_TRUE(recorder_.WaitFor(PlayerEvent::End));
+  EXPECT_GT(recorder_.pictures(), 10);
+  EXPECT_LT(player.Get(PlayerParam::Position), 3 * kTicksPerSecond / 2);
+}
+
 TEST_F(PlayerTest, KeepsItsSettings) {
   Player player(recorder_, recorder_.Listener());
   player.Set(PlayerParam::Volume, 150);
