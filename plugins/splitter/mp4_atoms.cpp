@@ -419,7 +419,7 @@ void ReadTrack(CMp4Format& mp4, FormatReader& reader) {
 }
 
 void ReadCompressedMovie(CMp4Format& mp4, FormatReader& reader) {
-  if (mp4.compression != "zlib"_cc) return;
+  if (mp4.compression != "zlib"_cc || mp4.in_compressed_movie) return;
   uint32_t inflated_size = 0;
   if (!reader.ReadBE(inflated_size)) return;
   const int64_t compressed_size = reader.Remaining();
@@ -436,7 +436,9 @@ void ReadCompressedMovie(CMp4Format& mp4, FormatReader& reader) {
   if (uncompress(inflated.data(), &length, compressed->data(), compressed->size()) != Z_OK) return;
   inflated.resize(length);
   FormatReader movie{Bytes(inflated)};
+  mp4.in_compressed_movie = true;
   Mp4ParseAtoms(mp4, movie);
+  mp4.in_compressed_movie = false;
 }
 
 // Metadata -------------------------------------------------------------------------------------
