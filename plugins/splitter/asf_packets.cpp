@@ -261,7 +261,8 @@ Result AsfReadObject(CAsfFormat& asf, FormatReader& reader, MediaPacket& packet,
     assembly.chain.Append(*bytes);
     assembly.collected += take;
     if (assembly.collected < assembly.size) continue;
-    packet.key = parser.key;
+    // Sound is marked by few writers, yet each of its objects can be decoded alone.
+    packet.key = parser.key || stream.format.type == PacketType::Audio;
     packet.time = assembly.time;
     packet.stream = &stream;
     packet.data = stream.span > 1 ? Descramble(stream, assembly.chain) : std::move(assembly.chain);

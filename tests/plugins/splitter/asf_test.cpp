@@ -278,7 +278,7 @@ TEST(AsfPackets, JoinsTheFragmentsOfAnObject) {
   EXPECT_EQ(read[0].time, MillisecondsToTicks(120));
   EXPECT_TRUE(read[0].key);
   EXPECT_EQ(read[1].data, Bytes("mp3"));
-  EXPECT_FALSE(read[1].key);
+  EXPECT_TRUE(read[1].key);  // Sound is key even where its payload isn't marked.
 }
 
 TEST(AsfPackets, SplitsCompressedPayloads) {

@@ -94,6 +94,27 @@ TEST(Readers, SeekToTheKeyPictureBeforeTheTime) {
   }
 }
 
+TEST(Readers, SeekInSoundAlone) {
+  RegisterOurReaders();
+  const ClipFolder folder;
+  for (const char* name : {"sound.asf", "sound.mpg", "sound.wav"}) {
+    SCOPED_TRACE(name);
+    const std::string codec = std::string_view(name).ends_with(".mpg")   ? "mp2"
+                              : std::string_view(name).ends_with(".wav") ? "pcm_s16le"
+                                                                         : "libmp3lame";
+    Opened opened(folder.Make(name, std::string(kSound) + "-t 10 -c:a " + codec));
+    ASSERT_TRUE(opened.ok());
+    const Ticks first = opened.Read(1).at(0).time;
+    ASSERT_EQ(opened.demuxer().SeekTime(5 * engine::kTicksPerSecond), engine::Result::Ok);
+    const std::vector<ReadPacket> packets = opened.Read(1);
+    ASSERT_EQ(packets.size(), 1u);
+    // At or a little before the time: the search goes by the packets' times.
+    const double landed = static_cast<double>(packets[0].time - first) / engine::kTicksPerSecond;
+    EXPECT_LE(landed, 5.01);
+    EXPECT_GT(landed, 4.5);
+  }
+}
+
 TEST(Readers, GivePicturesAsFfmpegDecodesThem) {
   const ClipFolder folder;
   for (const char* name : {"pictures.asf", "pictures.wmv", "pictures.mpg"}) {
