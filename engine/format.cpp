@@ -197,6 +197,27 @@ std::optional<Ticks> Probe(CFormatBase& format, int64_t position) {
   return std::nullopt;
 }
 
+/// From `position` on, where the reader stood before the last key packet that is not after
+/// `time`; `position` itself when there is none.
+int64_t LastKeyBefore(CFormatBase& format, int64_t position, Ticks time) {
+  if (!format.reader().Seek(position)) return position;
+  Format_AfterSeek(format);
+  const FormatStream* sync = Format_DefSyncStream(format, format.reader());
+  int64_t found = position;
+  for (int count = 0; count < kProbePackets * 4; ++count) {
+    if (format.host && format.host->stop.stop_requested()) break;
+    const int64_t before = format.reader().position();
+    MediaPacket packet;
+    const Result result = format.read_packet(format, format.reader(), packet);
+    if (result == Result::EndOfData || (!packet.stream && format.reader().Eof())) break;
+    if (!packet.stream || packet.data.empty() || !packet.key || packet.time < 0) continue;
+    if (sync && packet.stream != sync) continue;
+    if (packet.time > time) break;
+    found = before;
+  }
+  return found;
+}
+
 }  // namespace
 
 Result Format_SeekByPacket(CFormatBase& format, const SeekRequest& request) {
@@ -224,6 +245,7 @@ Result Format_SeekByPacket(CFormatBase& format, const SeekRequest& request) {
       high = middle;
     }
   }
+  best = LastKeyBefore(format, best, request.time);
   if (!Probe(format, best)) {
     if (format.save_parse_state) format.save_parse_state(format, false);
     if (!format.reader().Seek(format.data_start)) return Result::NotSupported;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <numeric>
 
+#include "engine/format.h"
 #include "engine/format_reader.h"
 #include "engine/node.h"
 #include "engine/stream.h"
@@ -137,6 +138,47 @@ TEST(NodeRegistry, CreatesFromTheRootDownAndOrdersByPriority) {
   EXPECT_THAT(NodeEnumClass("BASE"_cc), ::testing::ElementsAre("HIGH"_cc));
   EXPECT_EQ(StringGet("KID_"_cc, ClassText::Name), "");
   EXPECT_EQ(NodeCreate("KID_"_cc, host), nullptr);
+}
+
+/// Packets of 100 bytes, each with its number in its first byte; one a second, and every fifth a
+/// key packet. The time comes only from the packet's bytes, as in a stream that has no index.
+struct CNumbered : CFormatBase {};
+
+Result NumberedRead(CNumbered& format, FormatReader& reader, MediaPacket& packet) {
+  std::optional<BlockRef> data = reader.ReadAsRef(100);
+  if (!data) return Result::EndOfData;
+  const int number = data->ToVector()[0];
+  packet.data = std::move(*data);
+  packet.stream = format.streams.front().get();
+  packet.time = number * kTicksPerSecond;
+  packet.key = number % 5 == 0;
+  return Result::Ok;
+}
+
+TEST(FormatSeekByPacket, LandsOnTheLastKeyPacketBeforeTheTime) {
+  std::vector<uint8_t> bytes(200 * 100);
+  for (size_t i = 0; i < 200; ++i) bytes[i * 100] = static_cast<uint8_t>(i);
+  const Host host;
+  CNumbered format;
+  format.host = &host;
+  format.readers.push_back({std::make_unique<FormatReader>(engine::Bytes(bytes)), std::nullopt, 0});
+  format.file_size = std::ssize(bytes);
+  format.packet_size = 100;
+  format.read_packet = NumberedRead;
+  Format_AddStream(format)->format.type = PacketType::Video;
+  for (const int64_t seconds : {123, 7, 0, 199, 150}) {
+    SCOPED_TRACE(seconds);
+    ASSERT_EQ(Format_SeekByPacket(format, {seconds * kTicksPerSecond, -1, true}), Result::Ok);
+    // What the search read stays for delivery; else reading goes on where it left the reader.
+    MediaPacket packet;
+    if (format.pending.empty()) {
+      ASSERT_EQ(NumberedRead(format, format.reader(), packet), Result::Ok);
+    } else {
+      packet = format.pending.front();
+    }
+    EXPECT_TRUE(packet.key);
+    EXPECT_EQ(packet.time, seconds / 5 * 5 * kTicksPerSecond);
+  }
 }
 
 }  // namespace
