@@ -213,7 +213,8 @@ int64_t LastKeyBefore(CFormatBase& format, int64_t position, Ticks time) {
     if (!packet.stream || packet.data.empty() || !packet.key || packet.time < 0) continue;
     if (sync && packet.stream != sync) continue;
     if (packet.time > time) break;
-    found = before;
+    // A packet of fixed size may hold the end of one object and the start of the next.
+    found = AlignToPacket(format, before);
   }
   return found;
 }
