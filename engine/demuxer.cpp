@@ -15,6 +15,10 @@ constexpr int kIdleCalls = 1000;
 constexpr int kReadAheadPackets = 1000;
 constexpr int64_t kReadAheadBytes = 512 * 1024;
 constexpr Ticks kReadAheadTime = 4 * kTicksPerSecond;
+/// A local file up to this size is measured at its end for its duration.
+constexpr int64_t kTailMeasureLimit = 256 * 1024 * 1024;
+constexpr int64_t kTailBytes = 256 * 1024;
+constexpr int kTailPackets = 20000;
 
 bool NamesContentType(std::string_view types, std::string_view content_type) {
   if (content_type.empty()) return false;
@@ -84,6 +88,10 @@ Result Demuxer::Open(std::string_view url) {
     if (node.init(node) == Result::Ok) {
       format_ = std::move(candidate.node);
       progress_.assign(kMaxReaders, {});
+      MeasureDurationAtTail();
+      // The first packet comes after what configures the streams, which a seek may pass over.
+      MediaPacket first;
+      if (ReadFromFormat(first) == Result::Ok) read_ahead_.push_back(std::move(first));
       return Result::Ok;
     }
     reader = std::move(node.readers.front().reader);
@@ -115,6 +123,33 @@ Result Demuxer::Read(MediaPacket& packet) {
     return Result::Ok;
   }
   return ReadFromFormat(packet);
+}
+
+void Demuxer::MeasureDurationAtTail() {
+  const CStreamBase* input = format_->reader().input();
+  const int64_t size = Length();
+  if (format_->duration > 0 || !format_->seeks_by_position || !input || IsNetworkStream(*input) ||
+      size <= 0 || size > kTailMeasureLimit) {
+    return;
+  }
+  std::unique_ptr<CStreamBase> again = NodeCreate<CStreamBase>(input->node_class, host_);
+  if (!again || !again->open) return;
+  again->silent = true;
+  if (again->open(*again, url_) != Result::Ok) return;
+  std::unique_ptr<CFormatBase> node = NodeCreate<CFormatBase>(format_->node_class, host_);
+  if (!node) return;
+  node->readers.push_back({std::make_unique<FormatReader>(std::move(again)), std::nullopt, 0});
+  node->file_size = size;
+  if (node->init(*node) != Result::Ok) return;
+  SeekRequest tail;
+  tail.position = std::max<int64_t>(size - kTailBytes, 0);
+  if (node->seek(*node, tail) != Result::Ok) return;
+  for (int count = 0; count < kTailPackets; ++count) {
+    MediaPacket packet;
+    if (node->read_packet(*node, node->reader(), packet) == Result::EndOfData) break;
+    if (packet.time >= 0) measured_duration_ = std::max(measured_duration_, packet.time);
+    if (!packet.stream && node->reader().Eof()) break;
+  }
 }
 
 void Demuxer::ReadAheadForDuration() {
@@ -221,6 +256,7 @@ Result Demuxer::Seek(const SeekRequest& request) {
 
 Ticks Demuxer::Duration() const {
   if (format_->duration > 0) return format_->duration;
+  if (measured_duration_ > 0) return measured_duration_;
   const int64_t size = Length();
   if (size <= 0) return kNoTime;
   if (format_->byte_rate > 0)

@@ -44,6 +44,9 @@ class Demuxer {
   Result ReadFromFormat(MediaPacket& packet);
   /// Reads a little for a duration estimate, keeping what it reads for delivery.
   void ReadAheadForDuration();
+  /// For a file of this machine whose format gives no duration: the time of its last packets, read
+  /// by a second node of the format.
+  void MeasureDurationAtTail();
 
   const Host& host_;
   std::string url_;
@@ -59,6 +62,7 @@ class Demuxer {
   std::deque<MediaPacket> read_ahead_;
   size_t turn_ = 0;
   /// The latest time read, and the position that it was read at, for estimating the duration.
+  Ticks measured_duration_ = kNoTime;
   Ticks latest_time_ = kNoTime;
   int64_t latest_position_ = 0;
 };
