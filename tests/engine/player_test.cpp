@@ -114,7 +114,8 @@ TEST_F(PlayerTest, PlaysToTheEndFittingThePictureToTheViewport) {
     const auto start = std::chrono::steady_clock::now();
     player.Open(Clip(codecs[6] == 'f' ? "a.flv" : "b.flv", codecs));
     ASSERT_TRUE(recorder.WaitFor(PlayerEvent::Opened));
-    EXPECT_NEAR(player.Get(PlayerParam::Duration), 2 * kTicksPerSecond, kTicksPerSecond / 2);
+    // FLV states no duration: a local file is measured at its end.
+    EXPECT_NEAR(player.Get(PlayerParam::Duration), 2 * kTicksPerSecond, kTicksPerSecond / 10);
     EXPECT_EQ(player.Get(PlayerParam::Play), 1);
     ASSERT_TRUE(recorder.WaitFor(PlayerEvent::End));
     // In real time: neither hurried nor held back.
