@@ -126,7 +126,6 @@ void Playback::ReadLoop(std::stop_token stop) {
       if (stop.stop_requested()) return;
       if (pending_seek_) {
         DoSeek(lock);
-        choices.clear();
         continue;
       }
     }
