@@ -105,29 +105,49 @@ TEST(MpegReader, TellsMpeg4VisualByItsStartCodes) {
   }
 }
 
+/// A reader node over bytes in memory, called without the engine's demuxer.
+class Direct {
+ public:
+  explicit Direct(std::string bytes) : bytes_(std::move(bytes)) {
+    splitter::MpegRegister();
+    host_.errors = [this](int number, std::u16string_view) { errors.push_back(number); };
+    node_ = NodeCreate<CFormatBase>(splitter::kMpegClass, host_);
+    node_->readers.push_back({std::make_unique<FormatReader>(AsBytes(bytes_)), std::nullopt, 0});
+    EXPECT_EQ(node_->init(*node_), Result::Ok);
+  }
+
+  Result Read(MediaPacket& packet) { return node_->read_packet(*node_, node_->reader(), packet); }
+
+  std::vector<int> errors;
+
+ private:
+  std::string bytes_;
+  Host host_;
+  std::unique_ptr<CFormatBase> node_;
+};
+
 TEST(MpegReader, PassesOverPaddingInOneCall) {
-  Opening mpeg(kPack + Pes(0xBE, {}, std::string(2000, '\0')) + Pes(0xC0, Mpeg2Header(0), "after"));
-  CFormatBase& format = mpeg.opened.format();
+  Direct format(kPack + Pes(0xBE, {}, std::string(2000, '\0')) +
+                Pes(0xC0, Mpeg2Header(0), "after"));
   MediaPacket packet;
-  ASSERT_EQ(format.read_packet(format, format.reader(), packet), Result::Ok);  // The pack.
-  ASSERT_EQ(format.read_packet(format, format.reader(), packet), Result::Ok);  // The padding.
+  ASSERT_EQ(format.Read(packet), Result::Ok);  // The pack.
+  ASSERT_EQ(format.Read(packet), Result::Ok);  // The padding.
   EXPECT_EQ(packet.stream, nullptr);
-  ASSERT_EQ(format.read_packet(format, format.reader(), packet), Result::Ok);
+  ASSERT_EQ(format.Read(packet), Result::Ok);
   ASSERT_NE(packet.stream, nullptr);
   EXPECT_EQ(packet.data.size(), 5u);
 }
 
 TEST(MpegReader, RefusesScrambledPacketsOnce) {
   const std::string scrambled = Pes(0xE0, Mpeg2Header(0, {}, 0x90), "secret");
-  Opening mpeg(kPack + scrambled + scrambled);
-  CFormatBase& format = mpeg.opened.format();
+  Direct format(kPack + scrambled + scrambled);
   std::vector<Result> results;
   for (int call = 0; call < 4; ++call) {
     MediaPacket packet;
-    results.push_back(format.read_packet(format, format.reader(), packet));
+    results.push_back(format.Read(packet));
   }
   EXPECT_THAT(results, ElementsAre(Result::Ok, Result::EndOfData, Result::EndOfData, Result::Ok));
-  EXPECT_THAT(mpeg.opened.errors, ElementsAre(512));
+  EXPECT_THAT(format.errors, ElementsAre(512));
 }
 
 }  // namespace

@@ -119,7 +119,9 @@ TEST(NsvReader, SeeksByTheShareOfTheDuration) {
   EXPECT_EQ(format.reader().position(), 500500);
   ASSERT_EQ(format.seek(format, {.time = 0}), Result::Ok);
   EXPECT_EQ(format.reader().position(), 1000);
-  EXPECT_EQ(nsv.opened.Read(1).at(0).data, Bytes("pic"));
+  MediaPacket packet;
+  ASSERT_EQ(format.read_packet(format, format.reader(), packet), Result::Ok);
+  EXPECT_EQ(packet.data.ToVector(), Bytes("pic"));
 }
 
 TEST(NsvReader, TellsTheFrameRates) {

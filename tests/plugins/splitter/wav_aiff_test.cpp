@@ -107,11 +107,12 @@ TEST(WavReader, SeeksToWholeFrames) {
   EXPECT_EQ(format.reader().position(), start + 264600);
   ASSERT_EQ(format.seek(format, {.position = start + 4002}), Result::Ok);
   EXPECT_EQ(format.reader().position(), start + 4000);
-  const std::vector<ReadPacket> packets = wav.opened.Read(1);
-  EXPECT_EQ(packets.at(0).time, ToTicks(4000, 176400));
+  MediaPacket packet;
+  ASSERT_EQ(format.read_packet(format, format.reader(), packet), Result::Ok);
+  EXPECT_EQ(packet.time, ToTicks(4000, 176400));
   // Beyond the end: at the end.
   ASSERT_EQ(format.seek(format, {.time = 60 * kTicksPerSecond}), Result::Ok);
-  EXPECT_TRUE(wav.opened.Read().empty());
+  EXPECT_EQ(format.read_packet(format, format.reader(), packet), Result::EndOfData);
 }
 
 TEST(AiffReader, ReadsTheCommonChunk) {
