@@ -4,6 +4,7 @@
 
 #include "engine/codec.h"
 #include "engine/format.h"
+#include "engine/pcm_codec.h"
 #include "engine/raw_audio.h"
 #include "engine/stream.h"
 
@@ -37,6 +38,7 @@ constexpr std::array kKnownTexts = {
     KnownTexts{"RAIF"_cc, "AIFF", "audio/aiff,audio/x-aiff", "aif:a;aiff:a;aifc:a"},
     KnownTexts{"MP3_"_cc, "MPEG Audio", "audio/mpeg,audio/mp3,audio/x-mpeg", "mp3:a;mp2:a;mpa:a"},
     KnownTexts{"LMAD"_cc, "MPEG Audio Decoder", "acodec/0x0055,acodec/0x0050", ""},
+    KnownTexts{"PCM_"_cc, "PCM", "acodec/0x0001,acodec/0x0006,acodec/0x0007", ""},
 };
 
 void CreateFormat(Node&) {}
@@ -61,6 +63,7 @@ void RegisterBuiltinClasses() {
   NodeRegisterClass({kFormatClass, FourCC::None, 0, NewInstance<CFormatBase>, CreateFormat});
   NodeRegisterClass({kRawAudioClass, kFormatClass, 0, NewInstance<CRawAudio>, CreateRawAudio});
   NodeRegisterClass({kCodecClass, FourCC::None, 0, NewInstance<CCodecBase>, {}});
+  RegisterPcmCodec();
 }
 
 }  // namespace engine
