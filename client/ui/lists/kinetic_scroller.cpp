@@ -1,5 +1,6 @@
 #include "client/ui/lists/kinetic_scroller.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/core/message_loop.h"
@@ -92,7 +93,8 @@ void KineticScroller::StartFling(const platform::PenEvent& pen) {
     while (moving_on) {
       // The state belongs to the UI thread, which runs the step while this thread waits.
       platform::RunOnUiThread([&] { moving_on = !stop.stop_requested() && Step(); });
-      due += kFrame;
+      // Steps that come late are not made up for in a burst.
+      due = std::max(due + kFrame, std::chrono::steady_clock::now());
       if (moving_on && !platform::SleepUntil(due, stop)) return;
     }
   });
