@@ -166,6 +166,18 @@ TEST(AviReader, FindsStreamsByTheirHeadersNumber) {
   EXPECT_EQ(packets[2].time, 24576);
 }
 
+TEST(AviReader, ReadsOnIntoFurtherRiffLists) {
+  // With OpenDML indexes the first list's size no longer bounds the file.
+  const std::string first = AviFile({Pictures()}, {{"00dc", "one"}}, AviIndex::OpenDml);
+  const FixtureFile file(first + List("RIFF", "AVIX", List("LIST", "movi", Chunk("00dc", "two!"))));
+  Opened opened(file.path());
+  ASSERT_TRUE(opened.ok());
+  std::vector<std::string> bodies;
+  for (const ReadPacket& packet : opened.Read())
+    bodies.emplace_back(packet.data.begin(), packet.data.end());
+  EXPECT_THAT(bodies, ElementsAre("one", "two!"));
+}
+
 TEST(AviReader, PassesDamage) {
   const std::string garbage = Chunk("00dc", "one") + std::string(20000, '\0') +
                               Chunk("00dc", "two") + std::string(3, '\x7F');
