@@ -190,7 +190,10 @@ std::optional<Result> ReadVideo(CFlvFormat& flv, FormatReader& reader, const Tag
   if (made) Format_PrepairStream(*stream);
   if (!Emit(reader, *stream, time, packet)) return Result::EndOfData;
   packet.key = flags >> 4 == kKeyFrame;
-  if (packet.key) FlvAddKeyframe(flv, tag.position);
+  if (packet.key) {
+    flv.last_key = tag.position;
+    FlvAddKeyframe(flv, tag.position);
+  }
   return Result::Ok;
 }
 
@@ -236,6 +239,7 @@ void Consider(CFlvFormat& flv, FormatReader& reader, const TagHeader& tag, Targe
     if (!avc_packet || static_cast<AvcPacket>(*avc_packet) != AvcPacket::Nalu) return;
   }
   targets.picture = tag.position;
+  flv.last_key = tag.position;
   FlvAddKeyframe(flv, tag.position);
 }
 
@@ -284,8 +288,11 @@ Result FlvSeek(CFlvFormat& flv, const SeekRequest& request) {
     if (!reader.Seek(start)) return Result::NotSupported;
   }
   const bool has_video = Format_FindStream(flv, kFlvVideoStream) != nullptr;
+  const std::optional<int64_t> known_key = flv.last_key;
   std::optional<int64_t> landing = Scan(flv, target, has_video).Best(has_video);
   if (!landing && start_is_target) landing = start;
+  // The scan began mid-file: the last key picture read before it, if that isn't past the target.
+  if (!landing && known_key && *known_key <= target) landing = known_key;
   // No key picture between a mid-file start and the target: the next one after it will do.
   if (!landing) landing = Scan(flv, std::nullopt, has_video).Best(has_video);
   if (!reader.Seek(landing.value_or(start))) return Result::NotSupported;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/format.h"
@@ -13,8 +14,9 @@ struct CFlvFormat : engine::CFormatBase {
   static constexpr size_t kIndexSize = 50;
 
   int64_t data_offset = 0;  ///< The first previous-tag-size word; a seek to the start goes there.
-  std::vector<int64_t> index;  ///< Key pictures, each beyond a further 1/50 of the file.
-  int64_t time_base = 0;       ///< Milliseconds: the first tag's time, which counts as 0.
+  std::vector<int64_t> index;       ///< Key pictures, each beyond a further 1/50 of the file.
+  std::optional<int64_t> last_key;  ///< The latest key picture read, wherever it stands.
+  int64_t time_base = 0;            ///< Milliseconds: the first tag's time, which counts as 0.
   bool time_base_set = false;
 };
 

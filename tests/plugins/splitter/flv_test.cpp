@@ -257,8 +257,19 @@ TEST(FlvReader, AForwardSeekFromMidFileNeverGoesBackToTheStart) {
   ASSERT_EQ(reader.Seek(keyed.positions[26]), Result::Ok);
   while (reader.Next(packet) == Result::Ok && !packet.stream) {
   }
+  // The key picture read before the start of the scan.
   EXPECT_TRUE(packet.key);
-  EXPECT_EQ(packet.time, MillisecondsToTicks(30 * 40));
+  EXPECT_EQ(packet.time, MillisecondsToTicks(20 * 40));
+  // With none read before it either, the next one after the position will do.
+  Reader fresh(keyed.file.Bytes());
+  fresh.flv().file_size = 0;
+  while (fresh.Next(packet) == Result::Ok && fresh.flv().reader().position() < keyed.positions[1]) {
+  }
+  fresh.flv().last_key.reset();
+  ASSERT_EQ(fresh.Seek(keyed.positions[5]), Result::Ok);
+  while (fresh.Next(packet) == Result::Ok && !packet.stream) {
+  }
+  EXPECT_EQ(packet.time, MillisecondsToTicks(10 * 40));
 }
 
 std::vector<uint8_t> Bits(std::string_view text) {
