@@ -9,6 +9,7 @@
 #include "client/screens/main_dialog.h"
 #include "client/screens/pages/page_frame.h"
 #include "client/screens/pages/settings_page.h"
+#include "client/screens/popups/comment_popup.h"
 #include "client/screens/popups/popup_host.h"
 #include "client/screens/toast.h"
 #include "client/ui/ui_messages.h"
@@ -171,6 +172,7 @@ void CMainDlg::OnUserAction(const platform::Message& message) {
     case WM_LOAD_MORE_COMMENTS:
       if (ListRole* list = PageAs(&CPage::list, {Comments})) list->LoadNextPage();
       return;
+    case WM_COMMENT_CHOSEN: ShowCommentPopup(*this, message.payload.As<CCommentInfo>()); return;
     case WM_AUTHCODE_TAP: CRequestManager::GetInstance().RequestAuthCode(); return;
     case WM_TAB_CHANGED:
       if (TabsRole* tabs = PageAs(&CPage::tabs, {MyUploads, Downloads, UploadManager})) {

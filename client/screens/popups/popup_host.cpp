@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "client/screens/popups/comment_popup.h"
 #include "client/screens/popups/menu_popup.h"
 #include "client/screens/popups/message_popup.h"
 #include "client/ui/ui_messages.h"
@@ -28,6 +29,8 @@ struct PanelMaker {
 constexpr PanelMaker kPanelMakers[] = {
     {CMessagePopup::kType,
      []() -> std::unique_ptr<CPopupPanel> { return std::make_unique<CMessagePopup>(); }},
+    {CCommentPopup::kType,
+     []() -> std::unique_ptr<CPopupPanel> { return std::make_unique<CCommentPopup>(); }},
 };
 
 }  // namespace

@@ -1,0 +1,75 @@
+#include "client/screens/pages/comment_page.h"
+
+#include "client/model/data_center.h"
+#include "client/net/request_builders.h"
+#include "client/net/request_manager.h"
+#include "client/ui/skin_files.h"
+#include "platform/gui/screen.h"
+
+namespace vemla {
+
+int CCommentPage::Create(platform::Window& host) {
+  CreateFrame(host);
+  put_comment_.Create(host);
+  put_comment_.SetCopyBackground(true);
+  InitSkinButton(put_comment_, CMD_PUT_COMMENT, SkinFile(u"BtnPutCommentNormal.png"),
+                 SkinFile(u"BtnPutCommentSel.png"));
+  list_.Create(host);
+  list_.SetItemBkNormal(SkinFile(u"VideoItemNormalBk.png"));
+  list_.SetItemBkSelected(SkinFile(u"VideoItemSelBk.png"));
+  list_.SetBackgroundCanvas(background());
+  AddDrawn(list_);
+  AddDrawn(put_comment_);
+  AddPen(put_comment_);
+  AddPen(list_, ChildControls::Pen::Drags);
+  if (ShowHeldOrRequest()) FillList();
+  return 1;
+}
+
+void CCommentPage::LayoutContent(const Rect& page) {
+  put_comment_.SetRect(page_frame::SearchButton(page));
+  list_.SetRect(page_frame::List(page));
+}
+
+int CCommentPage::FillList() {
+  const auto& comments = CDataCenter::GetInstance().comments.items;
+  // A reply for page 0 replaced the records that the rows show.
+  if (comments.generation() != shown_generation_) {
+    list_.RemoveAll();
+    shown_generation_ = comments.generation();
+  }
+  for (int i = list_.GetCount(); i < comments.size(); ++i) list_.AddItem(comments.GetItemAt(i));
+  // Also when the reply brought nothing new: the wait is over.
+  EndListLoading();
+  platform::Screen::SetWaitCursor(false);
+  return comments.empty() ? 1 : 0;
+}
+
+void CCommentPage::EndListLoading() {
+  list_.SetLoadPending(false);
+  list_.Layout();
+  list_.Redraw();
+}
+
+void CCommentPage::LoadThumbs(int first) {
+  CRequestManager::GetInstance().LoadCommenterPictures(first);
+}
+
+void CCommentPage::OnThumbArrived(const platform::Payload& record) {
+  list_.OnImageArrived(record.As<CCommentInfo>().get());
+}
+
+void CCommentPage::LoadNextPage() {
+  const CDataCenter& model = CDataCenter::GetInstance();
+  const CPageInfo& paging = model.comments.paging;
+  if (!paging.HasNextPage()) return EndListLoading();
+  CRequestInfo next;
+  BuildGetCommentRequest(next, model.video_detail.detail->item_id, paging.page + 1);
+  // A later page goes to the request manager only: the history keeps page 0.
+  CRequestManager& requests = CRequestManager::GetInstance();
+  requests.SetRequest(next);
+  requests.StartRequest();
+  platform::Screen::SetWaitCursor(true);
+}
+
+}  // namespace vemla
