@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -41,7 +43,8 @@ std::string Slurp(FILE* pipe) {
 }
 
 ProbeRun Probe(const std::string& arguments) {
-  const std::string errors = testing::TempDir() + "/probe-errors.txt";
+  const std::string errors =
+      testing::TempDir() + "/probe-errors-" + std::to_string(getpid()) + ".txt";
   const std::string command = std::string(VEMLA_MEDIA_PROBE) + " " + arguments + " 2>" + errors;
   FILE* pipe = popen(command.c_str(), "r");
   ProbeRun run;
