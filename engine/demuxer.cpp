@@ -37,12 +37,8 @@ struct Candidate {
 
 }  // namespace
 
-Demuxer::~Demuxer() {
-  if (format_) {
-    // The readers close their inputs when the node goes.
-    format_.reset();
-  }
-}
+// The readers close their inputs when the node goes.
+Demuxer::~Demuxer() = default;
 
 Result Demuxer::Open(std::string_view url) {
   url_ = std::string(url);

@@ -52,6 +52,7 @@ ProbeRun Probe(const std::string& arguments) {
   run.status = WEXITSTATUS(pclose(pipe));
   std::ifstream file(errors);
   run.errors = Lines({std::istreambuf_iterator<char>(file), {}});
+  std::remove(errors.c_str());
   return run;
 }
 
