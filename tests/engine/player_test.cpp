@@ -1,9 +1,12 @@
 // The player over clips that ffmpeg makes, with the real plug-ins, SDL's dummy sound device and a
 // picture sink that only counts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -158,6 +161,40 @@ TEST_F(PlayerTest, SeeksWhilePausedAndShowsThePictureThere) {
   ASSERT_TRUE(recorder_.WaitFor(PlayerEvent::End));
   // Played from the middle: about half of the pictures.
   EXPECT_LT(recorder_.pictures() - shown, 40);
+}
+
+/// The loudness of 16-bit samples, 0 to 1.
+double Loudness(const std::vector<uint8_t>& bytes) {
+  double sum = 0;
+  const size_t count = bytes.size() / 2;
+  for (size_t i = 0; i < count; ++i) {
+    const auto sample = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    sum += static_cast<double>(sample) * sample;
+  }
+  return count ? std::sqrt(sum / static_cast<double>(count)) / 32768 : 0;
+}
+
+// SDL reads its driver once in a process, which CTest gives each case of its own.
+TEST_F(PlayerTest, PlaysTheSoundIntoTheDeviceAtItsVolume) {
+  const std::string output = testing::TempDir() + "/sound-" + std::to_string(getpid()) + ".raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+  const std::string clip = Clip("s.flv", "-c:v flv -c:a libmp3lame -ar 44100");
+  std::vector<double> loudness;
+  for (const int volume : {100, 25}) {
+    Recorder recorder;
+    Player player(recorder, recorder.Listener());
+    player.Set(PlayerParam::Volume, volume);
+    player.Open(clip);
+    ASSERT_TRUE(recorder.WaitFor(PlayerEvent::End));
+    const std::vector<uint8_t> sound = testing_support::ReadAll(output);
+    // Mono at 44100 Hz: two seconds of it, and the sine's loudness scaled by the volume.
+    EXPECT_GE(sound.size(), 2u * 44100 * 19 / 10);
+    loudness.push_back(Loudness(sound));
+  }
+  std::remove(output.c_str());
+  EXPECT_GT(loudness[0], 0.05);
+  EXPECT_NEAR(loudness[1] / loudness[0], 0.25, 0.03);
 }
 
 TEST_F(PlayerTest, PlaysSilentlyByTheClockWithoutASoundDevice) {
