@@ -90,7 +90,8 @@ std::optional<std::u16string> ChooseDownloadFolder(std::uint64_t required) {
 }
 
 void DispatchDownloadEvent(const platform::Mailbox& window, TransferPage* page,
-                           const std::shared_ptr<CDownloadInfo>& item, int action) {
+                           const platform::Message& event) {
+  const auto item = event.payload.As<CDownloadInfo>();
   if (!item) return;
   const TransferRules rules = {
       .make_task = [&] { return std::make_unique<CDownloadTask>(*item, window); },
@@ -104,8 +105,7 @@ void DispatchDownloadEvent(const platform::Mailbox& window, TransferPage* page,
             }
           },
   };
-  DispatchTransferEvent(CDataCenter::GetInstance().downloads, page, *item,
-                        static_cast<TransferAction>(action), rules);
+  DispatchTransferMessage<CDownloadInfo>(CDataCenter::GetInstance().downloads, page, event, rules);
 }
 
 }  // namespace vemla

@@ -39,9 +39,9 @@ std::vector<std::u16string> EnumStorageCards();
 /// neither has.
 std::optional<std::u16string> ChooseDownloadFolder(std::uint64_t required);
 
-/// An event of the download list. The page is the download page when it is shown, else null; a
+/// A download event, with its item. The page is the download page when it is shown, else null; a
 /// task made for a resumed item posts to the window.
 void DispatchDownloadEvent(const platform::Mailbox& window, TransferPage* page,
-                           const std::shared_ptr<CDownloadInfo>& item, int action);
+                           const platform::Message& event);
 
 }  // namespace vemla

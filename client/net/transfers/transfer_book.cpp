@@ -19,17 +19,23 @@ void Halt(const TransferList& list, TransferRecord& item, State state) {
   if (was_running) list.SaveProgress(item);
 }
 
+bool IsCurrentRun(const TransferRecord& item, int run) {
+  const auto* task = dynamic_cast<const CTransferTask*>(item.task.get());
+  return task && task->run() == run;
+}
+
 }  // namespace
 
 void DispatchTransferEvent(TransferList& list, TransferPage* page, TransferRecord& item,
-                           TransferAction action, const TransferRules& rules) {
-  // After a logout the list holds other records; the events of the old ones are late.
-  if (!list.Contains(item)) return;
+                           TransferAction action, int run, const TransferRules& rules) {
+  // After a logout the list holds other records; the events of the old ones are late. So are
+  // those of a run that was stopped, or that the item's task has since left behind.
+  if (!list.Contains(item) || (run != 0 && !IsCurrentRun(item, run))) return;
   constexpr auto kUnfinished = TransferTab::Unfinished;
   constexpr auto kFinished = TransferTab::Finished;
   switch (action) {
     case TransferAction::Progress:
-      if (item.state == State::Waiting) {
+      if (item.state == State::Waiting && run == 0) {
         item.state = State::Running;
         list.SaveStatus(item);
         Refresh(page, {kUnfinished});

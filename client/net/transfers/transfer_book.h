@@ -31,10 +31,21 @@ struct TransferRules {
   std::function<void()> clean_up;
 };
 
-/// Runs the action on the item. The page is the one that shows this list, or null when another
-/// page is shown. An item that the list no longer holds, or an action beyond the table, changes
-/// nothing.
+/// Runs the action on the item. The run is that of the task that tells it, or 0 for the scheduler,
+/// whose progress means that it starts the item, and for the user. The page is the one that shows
+/// this list, or null when another page is shown. An item that the list no longer holds, an event
+/// of a run that is over, or an action beyond the table, changes nothing.
 void DispatchTransferEvent(TransferList& list, TransferPage* page, TransferRecord& item,
-                           TransferAction action, const TransferRules& rules);
+                           TransferAction action, int run, const TransferRules& rules);
+
+/// The event's action on the record that it carries, in its list.
+template <class Record>
+void DispatchTransferMessage(TransferList& list, TransferPage* page, const platform::Message& event,
+                             const TransferRules& rules) {
+  if (const auto item = event.payload.As<Record>()) {
+    DispatchTransferEvent(list, page, *item, static_cast<TransferAction>(event.value), event.detail,
+                          rules);
+  }
+}
 
 }  // namespace vemla

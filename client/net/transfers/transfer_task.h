@@ -19,15 +19,20 @@ enum class TransferAction {
   Delete = 5,
 };
 
-/// The download or upload event of the item, with the item as its payload.
-platform::Message TransferEvent(const std::shared_ptr<TransferRecord>& item, TransferAction action);
+/// The download or upload event of the item, with the item as its payload. Its detail is the run
+/// of the task that tells it, or 0 when the scheduler or the user does.
+platform::Message TransferEvent(const std::shared_ptr<TransferRecord>& item, TransferAction action,
+                                int run = 0);
 
 /// A task that its transfer record owns. The record outlives every run, since it stops the task
 /// before it lets it go.
 class CTransferTask : public CBackgroundTask, public TransferTask {
  public:
-  void Start() override { static_cast<void>(CBackgroundTask::Start()); }
+  void Start() override;
   void Stop() override { CBackgroundTask::Stop(); }
+
+  /// Counts the runs from 1, so that the events of an earlier run can be told from this one's.
+  int run() const { return run_; }
 
  protected:
   CTransferTask(TransferRecord& item, platform::Mailbox window) : item_(item) {
@@ -40,6 +45,9 @@ class CTransferTask : public CBackgroundTask, public TransferTask {
   void ReportEnd(TransferAction action) const;
 
   TransferRecord& item_;
+
+ private:
+  std::atomic<int> run_ = 0;
 };
 
 }  // namespace vemla

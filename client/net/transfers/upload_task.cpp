@@ -186,9 +186,10 @@ std::optional<Action> CUploadTask::Upload() {
   if (position != *size) return failed();
   if (stopped()) return std::nullopt;
   if (http_.Write(AsBytes(tail)) != HttpCode::Ok) return failed();
-  // The reply to the data tells nothing that the position doesn't.
-  static_cast<void>(http_.EndRequest());
+  // Bytes that the server didn't take would leave it waiting for ever, and the poll with it.
+  const bool taken = http_.EndRequest() == HttpCode::Ok && http_.Status().value_or(0) / 100 == 2;
   http_.Close();
+  if (!taken) return failed();
 
   for (;;) {
     std::this_thread::sleep_for(kPollInterval);

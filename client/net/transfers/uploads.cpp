@@ -14,14 +14,14 @@ AddUploadResult AddToUploads(const platform::Mailbox& window, std::shared_ptr<CU
 }
 
 void DispatchUploadEvent(const platform::Mailbox& window, TransferPage* page,
-                         const std::shared_ptr<CUploadInfo>& item, int action) {
+                         const platform::Message& event) {
+  const auto item = event.payload.As<CUploadInfo>();
   if (!item) return;
   // The video itself stays where it is when its upload is deleted.
   const TransferRules rules = {
       .make_task = [&] { return std::make_unique<CUploadTask>(*item, window); },
   };
-  DispatchTransferEvent(CDataCenter::GetInstance().uploads, page, *item,
-                        static_cast<TransferAction>(action), rules);
+  DispatchTransferMessage<CUploadInfo>(CDataCenter::GetInstance().uploads, page, event, rules);
 }
 
 }  // namespace vemla

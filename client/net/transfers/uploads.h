@@ -14,9 +14,9 @@ enum class AddUploadResult { Added = 0, NoItem = -1 };
 /// Lists the upload, waiting, with a task that posts to the window.
 AddUploadResult AddToUploads(const platform::Mailbox& window, std::shared_ptr<CUploadInfo> item);
 
-/// An event of the upload list. The page is the upload manager page when it is shown, else null;
-/// a task made for a resumed item posts to the window.
+/// An upload event, with its item. The page is the upload manager page when it is shown, else
+/// null; a task made for a resumed item posts to the window.
 void DispatchUploadEvent(const platform::Mailbox& window, TransferPage* page,
-                         const std::shared_ptr<CUploadInfo>& item, int action);
+                         const platform::Message& event);
 
 }  // namespace vemla

@@ -228,8 +228,7 @@ TEST(DownloadChild, DownloadsUntilKilled) {
   if (!url) return;
   testing_support::MessageLog log;
   log.handler = [&](const platform::Message& message) {
-    DispatchDownloadEvent(log.mailbox(), nullptr, message.payload.As<CDownloadInfo>(),
-                          message.value);
+    DispatchDownloadEvent(log.mailbox(), nullptr, message);
   };
   ShowVideo(u"7001", u"killed", url);
   ASSERT_EQ(AddToDownloads(log.mailbox(), [](std::u16string_view) {}), AddDownloadResult::Added);

@@ -59,7 +59,7 @@ class TransferBook : public testing::Test {
     return item;
   }
 
-  void Dispatch(TransferRecord& item, Action action) {
+  void Dispatch(TransferRecord& item, Action action, int run = 0) {
     const TransferRules rules = {
         .make_task =
             [this] {
@@ -68,7 +68,7 @@ class TransferBook : public testing::Test {
             },
         .clean_up = [this] { ++counts_.cleaned; },
     };
-    DispatchTransferEvent(downloads(), &page_, item, action, rules);
+    DispatchTransferEvent(downloads(), &page_, item, action, run, rules);
   }
 
   testing_support::ScratchHome home_;
@@ -85,6 +85,7 @@ TEST_F(TransferBook, MovesAnItemByItsStateAndTheAction) {
     int stops;
     std::vector<Tab> refreshed;
     bool keeps_task = true;
+    int run = 0;  ///< Of the task that tells it: this one's is long over.
   } kCases[] = {
       {State::Waiting, Action::Progress, State::Running, 0, {Tab::Unfinished}},
       {State::Paused, Action::Progress, State::Paused, 0, {}},
@@ -100,6 +101,8 @@ TEST_F(TransferBook, MovesAnItemByItsStateAndTheAction) {
       {State::Running, Action::Resume, State::Running, 0, {}},
       {State::Finished, Action::Delete, State::Deleted, 1, kBoth, false},
       {State::Running, static_cast<Action>(9), State::Running, 0, {}},
+      {State::Waiting, Action::Progress, State::Waiting, 0, {}, true, 1},
+      {State::Running, Action::Fail, State::Running, 0, {}, true, 1},
   };
   for (const auto& expected : kCases) {
     SCOPED_TRACE(testing::Message()
@@ -107,7 +110,7 @@ TEST_F(TransferBook, MovesAnItemByItsStateAndTheAction) {
     counts_ = {};
     page_.refreshed.clear();
     const auto item = Listed(expected.from);
-    Dispatch(*item, expected.action);
+    Dispatch(*item, expected.action, expected.run);
     EXPECT_EQ(item->state, expected.to);
     EXPECT_EQ(counts_.stops, expected.stops);
     EXPECT_EQ(page_.refreshed, expected.refreshed);
@@ -158,11 +161,11 @@ TEST_F(TransferBook, SchedulerStartsTheNewestWaitingItemOnlyIfItStillRunsThen) {
   bool pause_at_start = true;
   log.handler = [&](const platform::Message& message) {
     if (message.id != WM_DOWNLOAD_EVENT) return;
-    const auto item = message.payload.As<CDownloadInfo>();
-    DispatchDownloadEvent(log.mailbox(), nullptr, item, message.value);
+    DispatchDownloadEvent(log.mailbox(), nullptr, message);
     // The user pauses it before the scheduler gets to start it.
     if (std::exchange(pause_at_start, false)) {
-      DispatchDownloadEvent(log.mailbox(), nullptr, item, static_cast<int>(Action::Pause));
+      DispatchDownloadEvent(log.mailbox(), nullptr,
+                            TransferEvent(message.payload.As<CDownloadInfo>(), Action::Pause));
     }
   };
   const auto older = Listed(State::Waiting);

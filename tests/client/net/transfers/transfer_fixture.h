@@ -28,11 +28,9 @@ class TransferTest : public testing::Test {
     model().identity.params.ua = u"Agent/1";
     log_.handler = [this](const platform::Message& message) {
       if (message.id == WM_DOWNLOAD_EVENT) {
-        DispatchDownloadEvent(log_.mailbox(), nullptr, message.payload.As<CDownloadInfo>(),
-                              message.value);
+        DispatchDownloadEvent(log_.mailbox(), nullptr, message);
       } else if (message.id == WM_UPLOAD_EVENT) {
-        DispatchUploadEvent(log_.mailbox(), nullptr, message.payload.As<CUploadInfo>(),
-                            message.value);
+        DispatchUploadEvent(log_.mailbox(), nullptr, message);
       }
     };
   }

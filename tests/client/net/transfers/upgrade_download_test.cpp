@@ -1,0 +1,88 @@
+#include "client/net/transfers/upgrade_download_task.h"
+
+#include <algorithm>
+
+#include "tests/client/net/transfers/transfer_fixture.h"
+
+namespace vemla {
+namespace {
+
+namespace fs = std::filesystem;
+using Event = UpgradeDownloadEvent;
+
+class UpgradeDownload : public TransferTest {
+ protected:
+  UpgradeDownload() {
+    setenv("VEMLA_PACKAGE_KEY", service_.PackageKey().c_str(), 1);
+    package_.url = FromUtf8(service_.Url(demo::kPackagePath));
+    package_.folder = u"\\My Documents";
+    package_.file_name = u"VemlaMobile_2.1.cab";
+    task_.SetWindow(log_.mailbox());
+    task_.SetPackage(&package_);
+  }
+
+  fs::path Package() const { return home_.path() / "My Documents" / "VemlaMobile_2.1.cab"; }
+  fs::path Temporary() const { return Package().string() + ".temp"; }
+
+  /// The values of the messages of one run.
+  std::vector<int> Run() {
+    log_.messages.clear();
+    EXPECT_EQ(task_.Start(), 0);
+    EXPECT_TRUE(testing_support::Eventually([&] { return !task_.running(); }));
+    testing_support::DrainMessages();
+    std::vector<int> ends;
+    for (const auto& message : log_.messages) {
+      if (message.value != static_cast<int>(Event::Progress)) ends.push_back(message.value);
+    }
+    return ends;
+  }
+
+  CUpgradePackageInfo package_;
+  CUpgradeDownloadTask task_;
+};
+
+TEST_F(UpgradeDownload, ReplacesWhatAnEarlierRunLeftWithTheSignedPackage) {
+  fs::create_directories(Package().parent_path());
+  WriteFile(Package(), "old");
+  WriteFile(Temporary(), "old part");
+  EXPECT_THAT(Run(), testing::ElementsAre(static_cast<int>(Event::Done)));
+  EXPECT_EQ(ReadFile(Package()), service_.File(demo::kPackagePath));
+  EXPECT_FALSE(fs::exists(Temporary()));
+  EXPECT_EQ(package_.done_bytes, package_.total_bytes.load());
+}
+
+TEST_F(UpgradeDownload, GivesNoPackageItsNameUnlessTheWholeOfItIsSigned) {
+  const struct {
+    const char* path;
+    demo::Fault fault;
+  } kCases[] = {
+      {demo::kPackagePath, demo::Fault::Status(503)},
+      {demo::kPackagePath, demo::Fault::Body("")},
+      {demo::kPackagePath, demo::Fault::Cut(1000)},
+      {demo::kPackagePath, demo::Fault::Body("a package of someone else's")},
+      {"/package.cab.sig", demo::Fault::Status(404)},
+  };
+  for (const auto& [path, fault] : kCases) {
+    SCOPED_TRACE(path);
+    service_.Inject(path, fault, 1);
+    EXPECT_THAT(Run(), testing::ElementsAre(static_cast<int>(Event::Failed)));
+    EXPECT_FALSE(fs::exists(Package()));
+  }
+  setenv("VEMLA_PACKAGE_KEY", "", 1);
+  EXPECT_THAT(Run(), testing::ElementsAre(static_cast<int>(Event::Failed)));
+  EXPECT_FALSE(fs::exists(Package()));
+}
+
+TEST_F(UpgradeDownload, TellsACancelAsAFailureAndKeepsWhatCame) {
+  service_.Inject(demo::kPackagePath, demo::Fault::Stall(100'000), 1);
+  ASSERT_EQ(task_.Start(), 0);
+  ASSERT_TRUE(testing_support::Eventually([&] { return package_.done_bytes == 100'000; }));
+  task_.Stop();
+  testing_support::DrainMessages();
+  EXPECT_EQ(log_.messages.back().value, static_cast<int>(Event::Failed));
+  EXPECT_EQ(fs::file_size(Temporary()), 100'000u);
+  EXPECT_FALSE(fs::exists(Package()));
+}
+
+}  // namespace
+}  // namespace vemla

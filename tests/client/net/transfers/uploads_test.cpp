@@ -1,0 +1,137 @@
+#include "client/model/local_db.h"
+#include "client/net/transfers/upload_task.h"
+#include "tests/client/net/transfers/transfer_fixture.h"
+
+namespace vemla {
+namespace {
+
+using State = TransferState;
+
+constexpr std::size_t kSize = 300'000;
+constexpr char16_t kUserId[] = u"u1";
+
+class Uploads : public TransferTest {
+ protected:
+  Uploads() {
+    model().login.remembered = {FromUtf8(demo::kDemoEmail), FromUtf8(demo::kDemoPassword)};
+    model().current_user = {.signed_in = true, .user_id = kUserId};
+    model().identity.session.session_id = u"session1";
+    WriteFile(home_.path() / "My Documents" / "clip.mp4", Video());
+  }
+
+  static std::string Video() { return demo::GeneratedBytes(kSize); }
+
+  std::shared_ptr<CUploadInfo> Add(std::optional<CUploadTicket> ticket = std::nullopt) {
+    auto item = std::make_shared<CUploadInfo>();
+    item->title = u"我的 视频";
+    item->content = u"介绍";
+    item->tags = u"猫&狗";
+    item->channel_id = u"3";
+    item->file_path = u"\\My Documents\\clip.mp4";
+    item->ticket = std::move(ticket);
+    EXPECT_EQ(AddToUploads(log_.mailbox(), item), AddUploadResult::Added);
+    return item;
+  }
+
+  std::string Received() const { return service_.Snapshot().uploads.back().bytes; }
+
+  /// The data's position, and the length that was announced with it.
+  std::pair<std::string, std::size_t> LastPost() const {
+    const auto post = service_.Requests("POST /receive").back();
+    return {post.Param("pos"), std::stoul(post.Header("content-length"))};
+  }
+
+  /// What the data's parts add to the file.
+  static std::size_t Framing(const CUploadInfo& item) {
+    return BuildFilePartHeader(item.ticket->item_id).size() + BuildMultipartTail().size();
+  }
+};
+
+TEST_F(Uploads, RegisterANewVideoSendItAndWaitUntilTheServerHasIt) {
+  StartSchedulers();
+  const auto item = Add();
+  ASSERT_TRUE(AwaitState(*item, State::Finished));
+  EXPECT_FALSE(item->task);
+  EXPECT_EQ(Received(), Video());
+  EXPECT_EQ(item->done_bytes, kSize);
+
+  std::vector<std::string> steps;
+  for (const auto& request : service_.Requests()) {
+    steps.push_back(request.method + " " + request.path + " " + request.Param("action") +
+                    request.Param("pos"));
+  }
+  ASSERT_GE(steps.size(), 5u);
+  EXPECT_THAT(std::vector(steps.begin(), steps.begin() + 5),
+              testing::ElementsAre("GET /uploadaddress ", "GET /upload check", "GET /upload new",
+                                   "POST /receive 0", "GET /receive 0"));
+  const auto check = service_.Requests("/upload?action=check").at(0);
+  EXPECT_EQ(check.Header("user-agent"), "Mozilla/4.0");
+  EXPECT_EQ(check.Param("user"), demo::kDemoEmail);
+  EXPECT_EQ(check.Param("tags"), "猫&狗");
+  EXPECT_EQ(check.Param("title"), "我的 视频");
+  EXPECT_EQ(check.Param("channelId"), "3");
+  EXPECT_EQ(LastPost().second, kSize + Framing(*item));
+
+  // The ticket was stored as soon as it came.
+  const auto rows = CLocalDb().LoadUploadRows(kUserId);
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_TRUE(rows[0]->ticket);
+  EXPECT_EQ(rows[0]->ticket, item->ticket);
+}
+
+TEST_F(Uploads, ResumeFromThePositionThatTheServerHolds) {
+  StartSchedulers();
+  service_.Inject("POST /receive", demo::Fault::CutRequest(100'000), 1);
+  const auto item = Add();
+  ASSERT_TRUE(AwaitState(*item, State::Failed));
+  const std::size_t held = Received().size();
+  ASSERT_GT(held, 0u);
+
+  Command(item, TransferAction::Resume);
+  ASSERT_TRUE(AwaitState(*item, State::Finished));
+  EXPECT_EQ(LastPost(), std::pair(std::to_string(held), kSize - held + Framing(*item)));
+  EXPECT_EQ(Received(), Video());
+}
+
+TEST_F(Uploads, ResumeAfterAPause) {
+  StartSchedulers();
+  service_.Inject("POST /receive", demo::Fault::StallRequest(100'000), 1);
+  const auto item = Add();
+  ASSERT_TRUE(testing_support::Eventually(
+      [&] { return !service_.Snapshot().uploads.empty() && Received().size() > 0; }));
+  Command(item, TransferAction::Pause);
+  EXPECT_EQ(item->state, State::Paused);
+  service_.ClearFaults();
+
+  Command(item, TransferAction::Resume);
+  ASSERT_TRUE(AwaitState(*item, State::Finished));
+  EXPECT_NE(LastPost().first, "0");
+  EXPECT_EQ(Received(), Video());
+}
+
+TEST_F(Uploads, FailAtAStepThatTheServerRefusesWithoutGoingFurther) {
+  const struct {
+    const char* step;
+    std::string reply;
+    const char* never;
+  } kCases[] = {
+      {"/upload?action=check", R"({"result":false})", "/upload?action=new"},
+      {"GET /receive", R"({"status":"uploading","pos":-1})", "POST /receive"},
+      {"GET /receive", R"({"status":"uploading","pos":300001})", "POST /receive"},
+  };
+  StartSchedulers();
+  for (const auto& [step, reply, never] : kCases) {
+    SCOPED_TRACE(reply);
+    service_.Inject(step, demo::Fault::Body(reply), 1);
+    const bool resumed = std::string_view(step).ends_with("/receive");
+    std::optional<CUploadTicket> ticket;
+    if (resumed)
+      ticket = CUploadTicket{.item_id = 1, .url = FromUtf8(service_.Url("/receive?token=t"))};
+    const auto item = Add(ticket);
+    ASSERT_TRUE(AwaitState(*item, State::Failed));
+    EXPECT_TRUE(service_.Requests(never).empty());
+  }
+}
+
+}  // namespace
+}  // namespace vemla
