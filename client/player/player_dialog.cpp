@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "client/model/data_center.h"
 #include "client/net/request_builders.h"
@@ -67,7 +68,10 @@ class CPlayerDlg final : public platform::Window, public engine::PictureSink {
         show_message_(show_message) {
     WritePlayerLanguage();
   }
-  ~CPlayerDlg() override { ClosePlayer(0); }
+  // A player that the quitting program never opened still tells the service.
+  ~CPlayerDlg() override {
+    if (!std::exchange(closed_, true)) ShutDown();
+  }
 
  private:
   bool online() const { return mode_ != PlayerMode::LocalFile; }
@@ -318,17 +322,20 @@ class CPlayerDlg final : public platform::Window, public engine::PictureSink {
 
   /// Runs once, however it is reached.
   void ClosePlayer(int code) {
-    if (closed_) return;
-    closed_ = true;
+    if (std::exchange(closed_, true)) return;
     platform::Screen::SetWaitCursor(true);
+    ShutDown();
+    EndModal(code);
+    platform::Screen::SetWaitCursor(false);
+  }
+
+  void ShutDown() {
     SendStatistic();
     context_.reset();
     open_timer_.Stop();
     buffering_timer_.Stop();
     position_timer_.Stop();
     bar_.SetBufferingText(std::nullopt);
-    EndModal(code);
-    platform::Screen::SetWaitCursor(false);
   }
 
   std::u16string title_;

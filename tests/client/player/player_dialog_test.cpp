@@ -29,6 +29,7 @@ namespace robot = platform::robot;
 constexpr Point kReturnButton{289, 52 + 293 + 33};
 constexpr Point kPauseButton{344, 52 + 293 + 33};
 constexpr Point kInTheVideo{400, 200};
+constexpr Point kSeekThreeQuarters{20 + 570, 52 + 293 + 115};
 constexpr Rect kNormalFrame{0, 52, 800, 480};
 constexpr Rect kVideoOnlyFrame{0, 0, 800, 480};
 
@@ -58,6 +59,21 @@ class PlayerDialogTest : public ::testing::Test {
   /// Whether the video shows a picture: the clip's test pattern is nowhere black in its middle.
   static bool PictureShown() {
     return robot::Screenshot().PixelAt({400, 52 + 140}) != platform::kBlack;
+  }
+
+  /// Red for 10 seconds, then blue for 10.
+  std::u16string RedThenBlue() {
+    return platform::FromUtf8(
+        clips_
+            .Make("halves.flv",
+                  "-f lavfi -i color=c=red:s=160x120:r=25:d=10 -f lavfi -i "
+                  "color=c=blue:s=160x120:r=25:d=10 -f lavfi -i sine=duration=20 -filter_complex "
+                  "[0:v][1:v]concat=n=2:v=1:a=0[v] -map [v] -map 2:a -c:v flv -c:a libmp3lame")
+            .string());
+  }
+  static bool VideoIsBlue() {
+    const std::uint32_t rgb = robot::Screenshot().PixelAt(kInTheVideo).argb;
+    return (rgb & 0xFF) > 200 && (rgb >> 16 & 0xFF) < 60;
   }
 
   static const std::optional<CRequestInfo>& SentRequest() {
@@ -108,6 +124,26 @@ TEST_F(PlayerDialogTest, ATapOnTheVideoGivesItTheScreenAndReturnSendsTheStatisti
   EXPECT_EQ(result, 0);
   ASSERT_TRUE(SentRequest());
   EXPECT_EQ(SentRequest()->request_type, RequestType::PlayVideoStat);
+}
+
+TEST_F(PlayerDialogTest, LeavingThePlayerPausesItAndAPausedVideoSeeks) {
+  const int result = Play(RedThenBlue(), PlayerMode::Online, [] {
+    ASSERT_TRUE(testing_support::Eventually(PictureShown));
+    const platform::Color pause_face = robot::Screenshot().PixelAt(kPauseButton);
+    robot::Tap(kInTheVideo);
+    robot::SetFocused(false);
+    ASSERT_TRUE(testing_support::Eventually([&] {
+      return Screen::ActiveDialog()->frame() == kNormalFrame &&
+             robot::Screenshot().PixelAt(kPauseButton) != pause_face;
+    })) << "the bar comes back and offers Play";
+    robot::SetFocused(true);
+
+    EXPECT_FALSE(VideoIsBlue());
+    robot::Tap(kSeekThreeQuarters);
+    EXPECT_TRUE(testing_support::Eventually(VideoIsBlue));
+    robot::Tap(kReturnButton);
+  });
+  EXPECT_EQ(result, 0);
 }
 
 TEST_F(PlayerDialogTest, AnOnlineVideoThatEndsSendsItsLastPosition) {
