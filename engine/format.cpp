@@ -2,6 +2,7 @@
 #include "engine/format.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace engine {
 
@@ -72,7 +73,8 @@ bool Format_BitmapInfo(FormatReader& reader, FormatStream& stream, int64_t size)
   format.type = PacketType::Video;
   VideoFormat& video = format.video;
   video.width = width;
-  video.height = height < 0 ? -height : height;
+  // Negative for pictures stored top down; -2^31 has no positive twin.
+  video.height = static_cast<int>(std::min<int64_t>(std::abs(int64_t{height}), INT32_MAX));
   video.bit_count = bit_count;
   video.fourcc = compression;
   if (header_size > 40 && !reader.Skip(header_size - 40)) return true;

@@ -166,6 +166,21 @@ TEST(AviReader, FindsStreamsByTheirHeadersNumber) {
   EXPECT_EQ(packets[2].time, 24576);
 }
 
+TEST(AviReader, TakesPicturesStoredTopDownAtAnyHeight) {
+  for (const uint32_t height : {0xFFFFFF70u, 0x80000000u}) {
+    SCOPED_TRACE(height);
+    std::string format = BitmapInfo(16, 16, "FMP4");
+    format.replace(8, 4, Le32(height));
+    const FixtureFile file(AviFile({StreamList("vids", "FMP4", 1, 25, 0, 0, format)},
+                                   {{"00dc", "one"}}, AviIndex::None));
+    Opened opened(file.path());
+    ASSERT_TRUE(opened.ok());
+    EXPECT_EQ(opened.Read().size(), 1u);
+    EXPECT_EQ(opened.format().streams[0]->format.video.height,
+              height == 0x80000000u ? INT32_MAX : 144);
+  }
+}
+
 TEST(AviReader, ReadsOnIntoFurtherRiffLists) {
   // With OpenDML indexes the first list's size no longer bounds the file.
   const std::string first = AviFile({Pictures()}, {{"00dc", "one"}}, AviIndex::OpenDml);
