@@ -224,8 +224,8 @@ int CSearchPage::FillList() {
       SetResultText(u"抱歉，没找到相关视频");
       list_title_.SetText(u"热门排行");
       list_title_.Redraw();
-      EndListLoading();
-      // The hot ranking instead, in place of the search.
+      // The hot ranking instead, in place of the search. The list keeps waiting for it: ending
+      // the wait now would ask for pictures, and so silence the ranking's reply.
       const CRequestInfo fallback = RankingRequest();
       CNavHistory::GetInstance().SetCurrent(fallback, CNavHistory::Mode::Replace);
       CRequestManager& requests = CRequestManager::GetInstance();
