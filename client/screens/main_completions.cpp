@@ -158,11 +158,13 @@ void CMainDlg::OnListDone(bool comments) {
   if (!list) return;
   // The status check may show a popup, during which the page may be replaced.
   const CPage* shown = page_.get();
-  const bool usable = ReplyUsable(*outcome);
+  const StatusAnswer answer = status_.CheckServerStatus(*this, *outcome);
   if (page_.get() != shown) return;
-  if (usable) {
+  if (answer == StatusAnswer::Use) {
     list->FillList();
-  } else {
+  } else if (answer != StatusAnswer::NewClientSignIn && answer != StatusAnswer::SignInAgain) {
+    // While a new sign-in runs the list keeps waiting: the pictures that an ended wait asks for
+    // would take the sign-in's place in the queue.
     list->EndListLoading();
   }
 }

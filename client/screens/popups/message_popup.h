@@ -15,6 +15,7 @@ class CMessagePopup : public CPopupPanel {
 
   /// -1 for none, which keeps the stored message; else 0.
   int SetText(const platform::OptionalText& text);
+  const platform::OptionalText& text() const { return message_; }
 
   void Release() override;
 

@@ -38,6 +38,8 @@ class CFinderDlg : public platform::Window {
  public:
   explicit CFinderDlg(CPopupPanel& panel) : panel_(panel) { SetTitle(u"栗舟"); }
 
+  const CPopupPanel& panel() const { return panel_; }
+
  private:
   void OnOpen() override;
   void OnResize() override;

@@ -1,0 +1,13 @@
+#include "tests/journeys/shell_journey.h"
+
+#include "client/ui/skin_files.h"
+
+namespace vemla::journeys {
+
+void ShellJourney::ClosePopup() {
+  const platform::Rect frame =
+      platform::Rect{0, 0, 480, 748}.Centered(LoadPicture(SkinFile(kFrame)).size());
+  Tap({frame.right - 10, frame.top + 10});
+}
+
+}  // namespace vemla::journeys
