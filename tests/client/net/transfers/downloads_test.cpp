@@ -191,6 +191,16 @@ TEST_F(Downloads, NeverTakeAWrongAnswerForTheVideo) {
   }
 }
 
+TEST_F(Downloads, FinishAVideoThatWasWholeBeforeItGotItsName) {
+  fs::create_directories(Folder());
+  WriteFile(Folder() / "猫_跳舞_.mp4.temp", Video());
+  StartSchedulers();
+  const auto item = Add();
+  ASSERT_TRUE(AwaitState(*item, State::Finished));
+  EXPECT_EQ(LastRange(), "bytes=300000-");
+  ExpectWhole(*item);
+}
+
 /// Lets the files of this process grow no further than the limit while it lives.
 class FileSizeLimit {
  public:
