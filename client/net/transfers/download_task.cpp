@@ -109,13 +109,9 @@ std::optional<Action> CDownloadTask::Download() {
         http_.AddHeader(u"Range", FromUtf8("bytes=" + std::to_string(position) + "-")));
   }
   if (stopped()) return std::nullopt;
-  const auto failed = [&]() -> std::optional<Action> {
-    if (stopped()) return std::nullopt;
-    return Action::Fail;
-  };
   if (http_.OpenGet(url, CConnectionManager::GetInstance().GetProxy(), user_agent) !=
       HttpCode::Ok) {
-    return failed();
+    return Failure();
   }
 
   const int status = http_.Status().value_or(0);
@@ -131,7 +127,7 @@ std::optional<Action> CDownloadTask::Download() {
   if (!length) return Action::Fail;
   if (status == kWhole && position > 0) {
     // The server sends the whole video, not the rest of it.
-    if (!file->Resize(0)) return failed();
+    if (!file->Resize(0)) return Failure();
     position = 0;
     download_.done_bytes = 0;
   }
@@ -153,7 +149,7 @@ std::optional<Action> CDownloadTask::Download() {
     }
     if (count == 0) return Action::Pause;
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, total - position));
-    if (!file->Write(ByteView(buffer).first(count))) return failed();
+    if (!file->Write(ByteView(buffer).first(count))) return Failure();
     position += count;
     download_.done_bytes = position;
     if (position == total) return Complete(*file, temporary, final_path);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "client/model/transfer_records.h"
 #include "client/net/background_task.h"
@@ -41,6 +42,10 @@ class CTransferTask : public CBackgroundTask, public TransferTask {
 
   /// A progress report that still waits in the queue stands for this one.
   void ReportProgress() const;
+  /// How a run ends at a step that failed: as a failure, unless a stop made it fail.
+  std::optional<TransferAction> Failure() const {
+    return stopped() ? std::nullopt : std::optional(TransferAction::Fail);
+  }
   /// The run's end. A stopped run tells nothing.
   void ReportEnd(TransferAction action) const;
 

@@ -128,18 +128,14 @@ std::optional<Action> CUploadTask::Upload() {
   auto file = path ? platform::File::Open(*path, platform::File::Mode::Read) : std::nullopt;
   const auto size = file ? file->Size() : std::nullopt;
   if (!size) return Action::Fail;
-  const auto failed = [&]() -> std::optional<Action> {
-    if (stopped()) return std::nullopt;
-    return Action::Fail;
-  };
 
   std::uint64_t position = 0;
   if (!ticket) {
     if (stopped()) return std::nullopt;
     const auto address = GetUploadAddress(session_id);
-    if (!address) return failed();
+    if (!address) return Failure();
     ticket = Register(*address, form);
-    if (!ticket) return failed();
+    if (!ticket) return Failure();
     if (!ApplyOnUiThread([&] {
           upload_.ticket = ticket;
           upload_.done_bytes = 0;
@@ -150,7 +146,7 @@ std::optional<Action> CUploadTask::Upload() {
   } else {
     if (stopped()) return std::nullopt;
     const auto step = QueryUploadPosition(*ticket);
-    if (!step) return failed();
+    if (!step) return Failure();
     // A position that the file doesn't have can't be sent from.
     if (step->position < 0 || static_cast<std::uint64_t>(step->position) > *size) {
       return Action::Fail;
@@ -167,7 +163,7 @@ std::optional<Action> CUploadTask::Upload() {
   if (stopped()) return std::nullopt;
   if (http_.OpenMultipartPost(url, u"", kUploadAgent) != HttpCode::Ok || stopped() ||
       http_.Write(AsBytes(header)) != HttpCode::Ok || !file->Seek(position)) {
-    return failed();
+    return Failure();
   }
   std::vector<std::uint8_t> buffer(kChunk);
   while (position < *size) {
@@ -177,25 +173,25 @@ std::optional<Action> CUploadTask::Upload() {
     const auto count = file->Read(std::span(buffer).first(wanted));
     if (!count) return Action::Fail;
     if (*count == 0) break;
-    if (http_.Write(ByteView(buffer).first(*count)) != HttpCode::Ok) return failed();
+    if (http_.Write(ByteView(buffer).first(*count)) != HttpCode::Ok) return Failure();
     position += *count;
     upload_.done_bytes = position;
     ReportProgress();
   }
   // The file shrank since its size was taken.
-  if (position != *size) return failed();
+  if (position != *size) return Failure();
   if (stopped()) return std::nullopt;
-  if (http_.Write(AsBytes(tail)) != HttpCode::Ok) return failed();
+  if (http_.Write(AsBytes(tail)) != HttpCode::Ok) return Failure();
   // Bytes that the server didn't take would leave it waiting for ever, and the poll with it.
   const bool taken = http_.EndRequest() == HttpCode::Ok && http_.Status().value_or(0) / 100 == 2;
   http_.Close();
-  if (!taken) return failed();
+  if (!taken) return Failure();
 
   for (;;) {
     std::this_thread::sleep_for(kPollInterval);
     if (stopped()) return std::nullopt;
     const auto step = QueryUploadPosition(*ticket);
-    if (!step) return failed();
+    if (!step) return Failure();
     if (step->status == kFinished) return Action::Finish;
   }
 }
