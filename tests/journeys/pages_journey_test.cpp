@@ -166,7 +166,11 @@ TEST_F(PagesJourney, SearchWithAChineseKeywordAndFallBackToTheRanking) {
   std::size_t rankings = 0;
   WhenPage(PageType::Featured, [] { Tap(kSearchButton); });
   Step(
-      "the ranking", [&] { return CurrentPage() == PageType::Search && RowCount() > 0; },
+      "the ranking with thumbnails",
+      [&] {
+        return CurrentPage() == PageType::Search && RowCount() > 0 &&
+               Rows()->item(0).record()->HasPicture();
+      },
       [&] {
         EXPECT_EQ(SearchPage().list_title().GetText(), u"热门排行");
         Shoot("search_ranking");
