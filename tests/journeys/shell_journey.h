@@ -20,6 +20,7 @@
 #include "platform/core/message_loop.h"
 #include "platform/gui/robot.h"
 #include "platform/gui/screen.h"
+#include "tests/client/screens/steps.h"
 #include "tests/support/headless_screen.h"
 #include "tests/support/messages.h"
 #include "tests/support/scratch_home.h"
@@ -31,10 +32,7 @@ using testing_support::Eventually;
 
 class ShellJourney : public ::testing::Test {
  protected:
-  using Ready = std::function<bool()>;
-  using Act = std::function<void()>;
-
-  static constexpr auto kStepLimit = std::chrono::seconds(60);
+  using Act = testing::Steps::Act;
 
   /// The service at its address, or none at all: then the address leads nowhere.
   explicit ShellJourney(bool with_service = true) {
@@ -43,11 +41,11 @@ class ShellJourney : public ::testing::Test {
   }
   ~ShellJourney() override { unsetenv("VEMLA_API_HOST"); }
 
-  /// Once `ready` holds and the input so far has been served, `act` runs.
   void Step(
-      std::string what, Ready ready, Act act = [] {}) {
-    steps_.push_back({std::move(what), std::move(ready), std::move(act)});
+      std::string what, testing::Steps::Ready ready, Act act = [] {}) {
+    steps_.Step(std::move(what), std::move(ready), std::move(act));
   }
+  void Then(Act act) { steps_.Then(std::move(act)); }
   void WhenPage(PageType type, Act act) {
     Step(
         "page " + std::to_string(static_cast<int>(type)),
@@ -60,31 +58,10 @@ class ShellJourney : public ::testing::Test {
         "a message", [] { return ShownMessage() != nullptr; },
         [act = std::move(act)] { act(ShownMessage()->text().value_or(u"")); });
   }
-  void Then(Act act) {
-    Step(
-        "input served", [] { return true; }, std::move(act));
-  }
 
   /// Runs the client and the steps; the answer is how the client ended. All steps must have run.
   int Run() {
-    platform::Timer ticks;
-    auto deadline = platform::Clock::now() + kStepLimit;
-    ticks.Start(std::chrono::milliseconds(10), [&] {
-      if (steps_.empty() || platform::robot::InputPending()) return;
-      if (steps_.front().ready()) {
-        const auto step = std::move(steps_.front());
-        steps_.pop_front();
-        deadline = platform::Clock::now() + kStepLimit;
-        step.act();
-      } else if (platform::Clock::now() > deadline) {
-        ADD_FAILURE() << "never came: " << steps_.front().what;
-        steps_.clear();
-        platform::robot::CloseDesktopWindow();
-      }
-    });
-    const int ended = dialog_.RunModal();
-    EXPECT_TRUE(steps_.empty()) << "left: " << steps_.front().what;
-    return ended;
+    return steps_.While([&] { return dialog_.RunModal(); });
   }
 
   /// Runs the client with the user's part as one function.
@@ -123,12 +100,7 @@ class ShellJourney : public ::testing::Test {
   CMainDlg dialog_;
 
  private:
-  struct Pending {
-    std::string what;
-    Ready ready;
-    Act act;
-  };
-  std::deque<Pending> steps_;
+  testing::Steps steps_;
 };
 
 }  // namespace vemla::journeys
