@@ -52,8 +52,7 @@ std::unique_ptr<SoundOutput> SoundOutput::OpenHere(Format wanted) {
       SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained,
                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (device == 0) return nullptr;
-  return std::unique_ptr<SoundOutput>(
-      new SoundOutput(device, {obtained.freq, obtained.channels}, obtained.samples));
+  return std::unique_ptr<SoundOutput>(new SoundOutput(device, {obtained.freq, obtained.channels}));
 }
 
 SoundOutput::~SoundOutput() { SDL_CloseAudioDevice(device_); }

@@ -28,19 +28,17 @@ class SoundOutput {
   /// Starts paused.
   void SetPaused(bool paused);
   void Queue(std::span<const int16_t> samples);
-  /// Sample frames queued and not yet played, counting those in the device's own buffer.
+  /// Sample frames queued and not yet taken by the device.
   int64_t QueuedFrames() const;
   /// Forgets what is queued.
   void Clear();
 
  private:
   static std::unique_ptr<SoundOutput> OpenHere(Format wanted);
-  SoundOutput(uint32_t device, Format format, int buffer_frames)
-      : device_(device), format_(format), buffer_frames_(buffer_frames) {}
+  SoundOutput(uint32_t device, Format format) : device_(device), format_(format) {}
 
   uint32_t device_;
   Format format_;
-  int buffer_frames_;  ///< Taken from the queue and not yet heard.
 };
 
 }  // namespace platform

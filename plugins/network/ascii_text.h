@@ -21,9 +21,12 @@ inline std::string Upper(std::string_view text) {
 /// Just past the first match at or after `from`; npos when there is none.
 inline size_t FindNoCase(std::string_view text, std::string_view pattern, size_t from = 0) {
   if (from > text.size()) return text.npos;
-  const auto found = std::ranges::search(text.substr(from), pattern, {}, AsciiUpper, AsciiUpper);
-  if (found.empty() && !pattern.empty()) return text.npos;
-  return static_cast<size_t>(found.end() - text.begin());
+  // Iterators rather than ranges::search, whose result clang 14 can't instantiate.
+  const std::string_view rest = text.substr(from);
+  const auto found = std::search(rest.begin(), rest.end(), pattern.begin(), pattern.end(),
+                                 [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); });
+  if (found == rest.end() && !pattern.empty()) return text.npos;
+  return static_cast<size_t>(found - text.begin()) + pattern.size();
 }
 
 inline bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
