@@ -93,7 +93,7 @@ bool Format_BitmapInfo(FormatReader& reader, FormatStream& stream, int64_t size)
 
 FormatReader& Format_FindReader(CFormatBase& format, int64_t lowest, int64_t highest) {
   RangeReader* nearest = nullptr;
-  int64_t nearest_distance = kHuge;
+  uint64_t nearest_distance = 0;
   for (RangeReader& range : format.readers) {
     if (!range.lowest) {
       range.lowest = lowest;
@@ -105,9 +105,12 @@ FormatReader& Format_FindReader(CFormatBase& format, int64_t lowest, int64_t hig
       range.highest = std::max(range.highest, highest);
       return *range.reader;
     }
-    const int64_t distance =
-        lowest > range.highest ? lowest - range.highest : *range.lowest - highest;
-    if (distance < nearest_distance) {
+    // Unsigned, so that offsets far apart, as a damaged file gives them, can't overflow.
+    const uint64_t distance =
+        lowest > range.highest
+            ? static_cast<uint64_t>(lowest) - static_cast<uint64_t>(range.highest)
+            : static_cast<uint64_t>(*range.lowest) - static_cast<uint64_t>(highest);
+    if (!nearest || distance < nearest_distance) {
       nearest_distance = distance;
       nearest = &range;
     }

@@ -181,4 +181,18 @@ TEST(FormatSeekByPacket, LandsOnTheLastKeyPacketBeforeTheTime) {
   }
 }
 
+TEST(FormatFindReader, GivesTheNearestReaderForRangesFarApart) {
+  // A damaged index can put a stream's chunks further away than any distance that the search
+  // expected; with no second input, the one reader serves it.
+  const std::vector<uint8_t> bytes = Counting(16);
+  CFormatBase format;
+  format.readers.push_back({std::make_unique<FormatReader>(engine::Bytes(bytes)), std::nullopt, 0});
+  FormatReader& first = Format_FindReader(format, 0, 100);
+  for (const auto& [lowest, highest] :
+       {std::pair{kHuge * 2, kHuge * 3}, std::pair{INT64_MAX - 1, INT64_MAX},
+        std::pair{INT64_MIN, INT64_MIN + 1}}) {
+    EXPECT_EQ(&Format_FindReader(format, lowest, highest), &first);
+  }
+}
+
 }  // namespace
