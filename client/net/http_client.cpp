@@ -11,6 +11,8 @@ using platform::HttpStep;
 constexpr std::size_t kReplyPiece = 1024;
 constexpr int kHttpPort = 80;
 constexpr int kHttpsPort = 443;
+/// A port that no address can reach, for digits that name none; it also keeps the sum in range.
+constexpr int kBeyondPorts = 65536;
 
 HttpCode CodeOf(HttpStep step, HttpCode failure) {
   switch (step) {
@@ -50,7 +52,7 @@ std::optional<SplitUrl> ParseUrl(std::u16string_view url) {
     split.host = host_part.substr(0, colon);
     for (const char16_t unit : host_part.substr(colon + 1)) {
       if (!platform::IsDigit(unit)) break;
-      split.port = split.port * 10 + (unit - u'0');
+      split.port = std::min(split.port * 10 + (unit - u'0'), kBeyondPorts);
     }
   } else {
     split.host = host_part;

@@ -10,6 +10,7 @@
 #include "client/net/request_manager.h"
 #include "client/net/task_messages.h"
 #include "demo/service.h"
+#include "tests/client/net/net_fixture.h"
 #include "tests/support/messages.h"
 #include "tests/support/scratch_home.h"
 
@@ -31,12 +32,7 @@ class AgainstTheDemo : public testing::Test {
     RunToEnd(*task);
   }
 
-  void RunToEnd(CBackgroundTask& task) {
-    task.SetWindow(log_.mailbox());
-    ASSERT_EQ(task.Start(), 0);
-    ASSERT_TRUE(testing_support::Eventually([&] { return !task.running(); }));
-    testing_support::DrainMessages();
-  }
+  void RunToEnd(CBackgroundTask& task) { vemla::RunToEnd(task, log_); }
 
   testing_support::ScratchHome home_;
   demo::Service service_;

@@ -35,6 +35,8 @@ TEST(HttpClient, SplitsAddressesAsTheClientWritesThem) {
       {u"a.cn/p", u"http", u"a.cn", 80, u"/p", "http://a.cn/p"},
       {u"http://a.cn", u"http", u"a.cn", 80, std::nullopt, "http://a.cn"},
       {u"http://a.cn:/p", u"http", u"a.cn", 0, u"/p", "http://a.cn/p"},
+      // Digits past any port reach none, rather than wrapping round to one.
+      {u"http://a.cn:99999999999/p", u"http", u"a.cn", 65536, u"/p", "http://a.cn:65536/p"},
   };
   for (const auto& c : cases) {
     const auto split = ParseUrl(c.url);

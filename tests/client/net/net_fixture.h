@@ -16,6 +16,14 @@
 
 namespace vemla {
 
+/// One whole run of the task, with the messages that it sends to the log served.
+inline void RunToEnd(CBackgroundTask& task, const testing_support::MessageLog& log) {
+  task.SetWindow(log.mailbox());
+  ASSERT_EQ(task.Start(), 0);
+  ASSERT_TRUE(testing_support::Eventually([&] { return !task.running(); }));
+  testing_support::DrainMessages();
+}
+
 class NetTest : public testing::Test {
  protected:
   static constexpr char kSessionId[] = "s 1/x";
@@ -32,13 +40,7 @@ class NetTest : public testing::Test {
 
   static CDataCenter& model() { return CDataCenter::GetInstance(); }
 
-  /// One whole run, with its messages served.
-  void RunToEnd(CBackgroundTask& task) {
-    task.SetWindow(log_.mailbox());
-    ASSERT_EQ(task.Start(), 0);
-    ASSERT_TRUE(testing_support::Eventually([&] { return !task.running(); }));
-    testing_support::DrainMessages();
-  }
+  void RunToEnd(CBackgroundTask& task) { vemla::RunToEnd(task, log_); }
 
   testing_support::ScratchHome home_;
   testing_support::ScriptedServer server_;
