@@ -196,8 +196,9 @@ JsonRead ReadJsonInt(const Json::Value& value, const char* key, const char* seco
   if (!member) return JsonRead::Missing;
   // A real number, even a whole one, is no integer here.
   const bool integer = member->type() == Json::intValue || member->type() == Json::uintValue;
-  if (!integer || !member->isInt()) return JsonRead::Unusable;
-  out = member->asInt();
+  // Byte positions pass 2 GiB; a reader of a narrower number checks its range itself.
+  if (!integer || !member->isInt64()) return JsonRead::Unusable;
+  out = member->asInt64();
   return JsonRead::Ok;
 }
 

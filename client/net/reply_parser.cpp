@@ -1,6 +1,7 @@
 #include "client/net/reply_parser.h"
 
 #include <memory>
+#include <utility>
 
 #include <json/reader.h>
 
@@ -313,7 +314,8 @@ UploadReply ParseUploadTicketReply(std::optional<std::string_view> body, CUpload
   ticket.server_ip = ReadAnsi(reply, "serverIp");
   ticket.mps_url = ReadAnsi(reply, "mpsUrl");
   std::int64_t item_id = 0;
-  if (ReadJsonInt(reply, "itemId", nullptr, item_id) == JsonRead::Ok) {
+  if (ReadJsonInt(reply, "itemId", nullptr, item_id) == JsonRead::Ok &&
+      std::in_range<int>(item_id)) {
     ticket.item_id = static_cast<int>(item_id);
   }
   return UploadReply::Accepted;

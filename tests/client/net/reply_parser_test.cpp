@@ -167,10 +167,19 @@ TEST_F(ReplyParser, ReadsTheUploadServersReplies) {
   EXPECT_EQ(ticket.item_id, 12);
   EXPECT_EQ(ticket.url, u"http://u/r?a=1");
 
+  // An id beyond the ticket's number is none.
+  ASSERT_EQ(ParseUploadTicketReply(R"({"result":1,"itemId":4294967308})", ticket),
+            UploadReply::Accepted);
+  EXPECT_EQ(ticket.item_id, 0);
+
   CUploadStepStatus step;
   ASSERT_EQ(ParseUploadStepReply(R"({"status":"finish","pos":12.5})", step), UploadReply::Accepted);
   EXPECT_EQ(step.status, "finish");
   EXPECT_EQ(step.position, 0);
+  // A server that holds more than 2 GiB of a large video says so.
+  ASSERT_EQ(ParseUploadStepReply(R"({"status":"uploading","pos":3000000000})", step),
+            UploadReply::Accepted);
+  EXPECT_EQ(step.position, 3000000000);
 }
 
 }  // namespace
