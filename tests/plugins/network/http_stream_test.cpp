@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <future>
 #include <mutex>
 
 #include "engine/errors.h"
 #include "platform/core/text.h"
 #include "tests/plugins/clips.h"
+#include "tests/plugins/splitter/reference.h"
 #include "tests/support/scratch_home.h"
 #include "tests/support/scripted_server.h"
 
@@ -17,6 +17,7 @@ namespace {
 
 using engine::Result;
 using engine::SeekOrigin;
+using testing_support::RangedFile;
 using testing_support::RawReply;
 using testing_support::RawRequest;
 using testing_support::ScriptedServer;
@@ -25,19 +26,6 @@ std::string Body(size_t size) {
   std::string body(size, '\0');
   for (size_t index = 0; index < size; ++index) body[index] = static_cast<char>(index % 251);
   return body;
-}
-
-/// Answers byte ranges of `body` as a server of static files does.
-ScriptedServer::Script RangedFiles(std::string body) {
-  return [body = std::move(body)](const RawRequest& request) {
-    const auto range = request.Header("Range");
-    if (!range) return RawReply::Ok(body, "Accept-Ranges: bytes\r\n");
-    const size_t start = std::stoul(range->substr(range->find('=') + 1));
-    return RawReply::Status(206, std::string_view(body).substr(start),
-                            "Content-Range: bytes " + std::to_string(start) + "-" +
-                                std::to_string(body.size() - 1) + "/" +
-                                std::to_string(body.size()) + "\r\n");
-  };
 }
 
 class HttpStreamTest : public testing::Test {
@@ -171,7 +159,7 @@ TEST_F(HttpStreamTest, AnAddressThatNoServerAnswersFailsWithAMessage) {
 
 TEST_F(HttpStreamTest, SeeksByReadingOnOrByAskingForARange) {
   const std::string body = Body(200000);
-  server_.AnswerWith(RangedFiles(body));
+  server_.AnswerWith(RangedFile(body));
   ASSERT_EQ(Open("/clip"), Result::Ok);
   const auto requests = [this] { return server_.requests().size(); };
 
@@ -221,7 +209,7 @@ TEST_F(HttpStreamTest, ACutBodyIsAskedForAgainFromWhereItStopped) {
         return RawReply::Ok(body, ranges ? "Accept-Ranges: bytes\r\n" : "Accept-Ranges: none\r\n")
             .CutBy(5000);
       }
-      return ranges ? RangedFiles(body)(request) : RawReply::Ok(body);
+      return ranges ? RangedFile(body)(request) : RawReply::Ok(body);
     });
     ASSERT_EQ(Open("/clip"), Result::Ok);
     EXPECT_EQ(Read(20000), body.substr(0, 15000));
@@ -235,7 +223,7 @@ TEST_F(HttpStreamTest, AStalledReadEndsAtOnceWhenTheHostStopsAndASeekThenAsksAne
   const std::string body = Body(200000);
   server_.AnswerWith([&body, first = true](const RawRequest& request) mutable {
     if (std::exchange(first, false)) return RawReply::Ok(body).StalledBy(190000);
-    return RangedFiles(body)(request);
+    return RangedFile(body)(request);
   });
   ASSERT_EQ(Open("/clip"), Result::Ok);
   EXPECT_EQ(Read(10000).size(), 10000u);
@@ -282,20 +270,6 @@ TEST_F(HttpStreamTest, AnIcyRefusalFailsTheRead) {
   EXPECT_FALSE(stream_.read(stream_, buffer));
 }
 
-/// What media-probe prints of a file or an address.
-std::string Probe(const std::string& arguments) {
-  const std::string command = std::string(VEMLA_MEDIA_PROBE) + " " + arguments;
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-      output.append(buffer, count);
-    }
-    EXPECT_EQ(pclose(pipe), 0) << command;
-  }
-  return output;
-}
-
 TEST(ThroughTheEngine, AClipOverHttpDecodesAsTheFileDoes) {
   const testing_support::ClipFolder clips;
   const auto clip =
@@ -304,12 +278,13 @@ TEST(ThroughTheEngine, AClipOverHttpDecodesAsTheFileDoes) {
                  "-c:v libx264 -bf 2 -g 25 -c:a libmp3lame");
   const auto bytes = testing_support::ReadAll(clip);
   ScriptedServer server;
-  server.AnswerWith(RangedFiles({bytes.begin(), bytes.end()}));
+  server.AnswerWith(RangedFile({bytes.begin(), bytes.end()}));
 
-  for (const std::string options : {"--decode", "--decode --seek 2.5", "--decode --seek 0.5"}) {
-    const std::string from_file = Probe(options + " '" + clip.string() + "'");
-    EXPECT_NE(from_file.find("\nframe 0 "), std::string::npos) << options;
-    EXPECT_EQ(Probe(options + " " + server.Url("/clip.flv")), from_file) << options;
+  for (const double seek : {-1.0, 2.5, 0.5}) {
+    SCOPED_TRACE(seek);
+    const std::vector<uint32_t> from_file = testing_support::EnginePictures(clip, seek);
+    EXPECT_FALSE(from_file.empty());
+    EXPECT_EQ(testing_support::EnginePictures(server.Url("/clip.flv"), seek), from_file);
   }
 }
 
