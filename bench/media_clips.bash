@@ -1,5 +1,6 @@
 # Sourced by the media benchmarks: a scratch folder for the clips that they make with ffmpeg, and a
 # measure of one run of a command beside one of its peer.
+# shellcheck disable=SC2034 # for the benchmarks that source this
 bin=${VEMLA_BIN:-build/bin}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -21,12 +22,25 @@ measure() {
   awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$scratch/time"
 }
 
-# usage: compare LABEL "OURS" "PEER" with each a line from measure: prints both and the ratios.
+# usage: compare LABEL "OURS" "PEER" LIMIT... with each of OURS and PEER a line from measure, and
+# each LIMIT a ratio that must hold, as elapsed=1 or cpu=1.15: prints both, the ratios and whether
+# the limits hold.
 compare() {
-  awk -v label="$1" -v ours="$2" -v peer="$3" 'BEGIN {
+  local label=$1 ours=$2 peer=$3
+  shift 3
+  awk -v label="$label" -v ours="$ours" -v peer="$peer" -v limits="$*" 'BEGIN {
     split(ours, o, " "); split(peer, p, " ")
-    printf "%-22s ours %6.2f s elapsed %6.2f s cpu %7.0f MB | peer %6.2f s elapsed %6.2f s cpu %7.0f MB | ratio elapsed %.2f cpu %.2f memory %.2f\n",
+    ratio["elapsed"] = o[1] / (p[1] > 0 ? p[1] : 0.01)
+    ratio["cpu"] = o[2] / (p[2] > 0 ? p[2] : 0.01)
+    ratio["memory"] = o[3] / p[3]
+    verdict = "meets"
+    n = split(limits, checks, " ")
+    for (i = 1; i <= n; ++i) {
+      split(checks[i], check, "=")
+      if (ratio[check[1]] > check[2]) verdict = "MISSES " checks[i]
+    }
+    printf "%-14s ours %6.2f s, cpu %6.2f s, %4.0f MB | peer %6.2f s, cpu %6.2f s, %4.0f MB | ratio %.2f, cpu %.2f, memory %.2f: %s\n",
       label, o[1], o[2], o[3] / 1024, p[1], p[2], p[3] / 1024,
-      o[1] / (p[1] > 0 ? p[1] : 0.01), o[2] / (p[2] > 0 ? p[2] : 0.01), o[3] / p[3]
+      ratio["elapsed"], ratio["cpu"], ratio["memory"], verdict
   }'
 }

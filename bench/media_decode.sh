@@ -13,5 +13,5 @@ for clip in h264.mp4 flv1.flv; do
   cat "$scratch/$clip" >/dev/null
   ours=$(measure "$bin/media-probe" --decode --quiet "$scratch/$clip")
   peer=$(measure ffmpeg -v error -nostdin -threads 1 -i "$scratch/$clip" -f null -)
-  compare "decode ${clip%.*}" "$ours" "$peer"
+  compare "decode ${clip%.*}" "$ours" "$peer" cpu=1.15
 done

@@ -18,7 +18,8 @@ display=$(<"$scratch/display")
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy VEMLA_HOME="$scratch/home"
 
 ours=$(measure "$bin/play-bench" "$scratch/play.mp4")
-sed 's/^/play-bench: /' "$scratch/stdout"
+awk '{ print "play-bench:", $0 ($NF == 0 ? ": meets" : ": MISSES no dropped picture") }' \
+  "$scratch/stdout"
 peer=$(measure mpv --no-config --vo=x11 --ao=null --geometry=640x360 --really-quiet \
   "$scratch/play.mp4")
-compare "play h264+mp3" "$ours" "$peer"
+compare "play h264+mp3" "$ours" "$peer" cpu=1 memory=1

@@ -17,5 +17,5 @@ for container in flv mp4 avi; do
   cat "$clip" >/dev/null
   ours=$(measure "$bin/media-probe" --quiet "$clip")
   peer=$(measure ffmpeg -v error -nostdin -i "$clip" -map 0 -c copy -f null -)
-  compare "read $container" "$ours" "$peer"
+  compare "read $container" "$ours" "$peer" elapsed=1
 done
