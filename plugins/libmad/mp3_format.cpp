@@ -55,7 +55,9 @@ void ReadVbrHeader(CMp3Format& mp3, FormatReader& reader) {
   }
   FourCC tag = FourCC::None;
   if (!reader.Skip(side) || !reader.ReadLE(tag)) return;
-  if (tag == "Xing"_cc) {
+  // "Info" is what a constant-rate encoder writes in its place, in the same layout. Its frame may
+  // be coded at another rate than the sound's, so the base's rate from the first frame misleads.
+  if (tag == "Xing"_cc || tag == "Info"_cc) {
     uint32_t flags = 0, value = 0;
     if (!reader.ReadBE(flags)) return;
     if (flags & kFrames && reader.ReadBE(value)) mp3.frames = value;

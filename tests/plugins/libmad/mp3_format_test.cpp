@@ -23,24 +23,36 @@ CMp3Format& Format(const Opened& opened) { return static_cast<CMp3Format&>(opene
 TEST(Mp3Format, TakesDurationAndSeeksFromTheXingHeader) {
   Mp3FormatRegister();
   const ClipFolder folder;
-  const auto path = folder.Make("vbr.mp3", std::string(kSound) + "-q:a 2");
-  Opened opened(path);
-  ASSERT_TRUE(opened.ok());
-  const CMp3Format& mp3 = Format(opened);
-  EXPECT_TRUE(mp3.has_toc);
-  // 10 s of sound and the encoder's delay, in whole frames of 1152 samples.
-  EXPECT_NEAR(Seconds(mp3.duration), 10.0, 0.1);
-  EXPECT_EQ(mp3.duration, engine::MulDiv64(mp3.frames * 1152, engine::kTicksPerSecond, 44100));
-  EXPECT_EQ(mp3.byte_rate, engine::MulDiv64(mp3.bytes, engine::kTicksPerSecond, mp3.duration));
+  struct Clip {
+    const char* name;
+    const char* arguments;
+    int samples_per_frame;
+    int rate;
+  };
+  // A constant rate writes "Info", here in a frame of another bit rate than the sound's.
+  for (const Clip& clip : {Clip{"vbr.mp3", "-q:a 2", 1152, 44100},
+                           Clip{"cbr.mp3", "-ar 22050 -ac 1 -b:a 32k", 576, 22050}}) {
+    SCOPED_TRACE(clip.name);
+    const auto path = folder.Make(clip.name, std::string(kSound) + clip.arguments);
+    Opened opened(path);
+    ASSERT_TRUE(opened.ok());
+    const CMp3Format& mp3 = Format(opened);
+    EXPECT_TRUE(mp3.has_toc);
+    // 10 s of sound and the encoder's delay, in whole frames.
+    EXPECT_NEAR(Seconds(mp3.duration), 10.0, 0.1);
+    EXPECT_EQ(mp3.duration, engine::MulDiv64(mp3.frames * clip.samples_per_frame,
+                                             engine::kTicksPerSecond, clip.rate));
+    EXPECT_EQ(mp3.byte_rate, engine::MulDiv64(mp3.bytes, engine::kTicksPerSecond, mp3.duration));
 
-  const Ticks half = mp3.duration / 2;
-  ASSERT_EQ(opened.demuxer().SeekTime(half), engine::Result::Ok);
-  // A tone is coded at a steady rate, so the middle of the time is near the middle of the bytes.
-  const int64_t middle = mp3.data_start + mp3.bytes / 2;
-  EXPECT_NEAR(static_cast<double>(opened.format().reader().position()), middle, mp3.bytes * 0.02);
-  const auto packets = opened.Read(1);
-  ASSERT_EQ(packets.size(), 1u);
-  EXPECT_EQ(packets[0].time, half);
+    const Ticks half = mp3.duration / 2;
+    ASSERT_EQ(opened.demuxer().SeekTime(half), engine::Result::Ok);
+    // A tone is coded at a steady rate, so the middle of the time is near the middle of the bytes.
+    const int64_t middle = mp3.data_start + mp3.bytes / 2;
+    EXPECT_NEAR(static_cast<double>(opened.format().reader().position()), middle, mp3.bytes * 0.02);
+    const auto packets = opened.Read(1);
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0].time, half);
+  }
 }
 
 TEST(Mp3Format, LeavesAFileWithoutVbrHeaderToTheBase) {
