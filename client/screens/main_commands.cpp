@@ -9,6 +9,7 @@
 #include "client/screens/main_dialog.h"
 #include "client/screens/pages/page_frame.h"
 #include "client/screens/pages/settings_page.h"
+#include "client/screens/pages/share_text.h"
 #include "client/screens/popups/comment_popup.h"
 #include "client/screens/popups/popup_host.h"
 #include "client/screens/toast.h"
@@ -306,11 +307,7 @@ void CMainDlg::OnTransferChosen(const std::shared_ptr<CDownloadInfo>& download,
 
 void CMainDlg::ShareVideoBySms() {
   const CVideoDetail& video = *CDataCenter::GetInstance().video_detail.detail;
-  const std::u16string body =
-      Format(u"欢迎来到“移动栗舟”的世界，\"%s\"是一部很有趣的视频。推荐你去看看。\r\n地址：%s",
-             video.title, video.sms_share_url);
-  platform::Process::Start(platform::ReadSettings().messaging,
-                           {u"-service", u"SMS", u"-body", body});
+  BuildShareCommand({.body = ShareText(video.title, video.sms_share_url)});
 }
 
 }  // namespace vemla

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "client/screens/pages/about_page.h"
 #include "client/screens/pages/channel_page.h"
 #include "client/screens/pages/comment_page.h"
 #include "client/screens/pages/loading_page.h"
+#include "client/screens/pages/login_page.h"
+#include "client/screens/pages/mail_share_page.h"
+#include "client/screens/pages/my_space_page.h"
+#include "client/screens/pages/my_upload_page.h"
+#include "client/screens/pages/post_comment_page.h"
+#include "client/screens/pages/register_page.h"
 #include "client/screens/pages/search_page.h"
 #include "client/screens/pages/settings_page.h"
 #include "client/screens/pages/video_detail_page.h"
@@ -34,6 +41,13 @@ constexpr PageKind kPageKinds[] = {
     {PageType::History, PageBackground::Normal, MakeVideoList<PageType::History>},
     {PageType::Comments, PageBackground::Normal, Make<CCommentPage>},
     {PageType::Settings, PageBackground::Normal, Make<CSettingsPage>},
+    {PageType::Login, PageBackground::Normal, Make<CLoginPage>},
+    {PageType::Register, PageBackground::Normal, Make<CRegisterPage>},
+    {PageType::MySpace, PageBackground::Normal, Make<CMySpacePage>},
+    {PageType::MailShare, PageBackground::Normal, Make<CMailSharePage>},
+    {PageType::MyUploads, PageBackground::Normal, Make<CMyUploadPage>},
+    {PageType::PostComment, PageBackground::Normal, Make<CPostCommentPage>},
+    {PageType::About, PageBackground::Normal, Make<CAboutPage>},
 };
 
 }  // namespace
