@@ -47,12 +47,8 @@ TEST(AviReader, GivesPicturesAsFfmpegDecodesThem) {
   const ClipFolder folder;
   for (const char* arguments : {"-c:v libx264 -g 12 -pix_fmt yuv420p", "-c:v mpeg4 -g 12"}) {
     SCOPED_TRACE(arguments);
-    const auto path = folder.Make("pictures.avi", std::string(kPicture) + "-t 3 " + arguments);
-    const std::vector<uint32_t> expected = FfmpegPictures(folder, path, 176, 144);
-    EXPECT_EQ(EnginePictures(path), expected);
-    const std::vector<uint32_t> after = EnginePictures(path, 1.6);
-    ASSERT_FALSE(after.empty());
-    EXPECT_EQ(std::ranges::find(expected, after[0]) - expected.begin(), 36);
+    ExpectPicturesAsFfmpeg(
+        folder, folder.Make("pictures.avi", std::string(kPicture) + "-t 3 " + arguments));
   }
 }
 

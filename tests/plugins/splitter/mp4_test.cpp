@@ -114,13 +114,8 @@ TEST(Mp4Reader, GivesPicturesAsFfmpegDecodesThem) {
   for (const char* arguments :
        {"-c:v libx264 -g 12 -pix_fmt yuv420p", "-c:v mpeg4 -g 12 -movflags +faststart"}) {
     SCOPED_TRACE(arguments);
-    const auto path = folder.Make("pictures.mp4", std::string(kPicture) + "-t 3 " + arguments);
-    const std::vector<uint32_t> expected = FfmpegPictures(folder, path, 176, 144);
-    EXPECT_EQ(EnginePictures(path), expected);
-    // From the key picture before the time: 1.44 s is picture 36.
-    const std::vector<uint32_t> after = EnginePictures(path, 1.6);
-    ASSERT_FALSE(after.empty());
-    EXPECT_EQ(std::ranges::find(expected, after[0]) - expected.begin(), 36);
+    ExpectPicturesAsFfmpeg(
+        folder, folder.Make("pictures.mp4", std::string(kPicture) + "-t 3 " + arguments));
   }
 }
 

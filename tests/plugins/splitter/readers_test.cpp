@@ -3,7 +3,6 @@
 // the pictures that they decode to, and seeks.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "plugins/splitter/readers.h"
@@ -120,14 +119,8 @@ TEST(Readers, GivePicturesAsFfmpegDecodesThem) {
   for (const char* name : {"pictures.asf", "pictures.wmv", "pictures.mpg"}) {
     SCOPED_TRACE(name);
     const bool h263 = std::string_view(name).ends_with(".wmv");
-    const auto path = folder.Make(
-        name, std::string(kPicture) + "-t 3 -g 12 -bf 0 " + (h263 ? "-c:v h263" : "-c:v mpeg4"));
-    const std::vector<uint32_t> expected = FfmpegPictures(folder, path, 176, 144);
-    EXPECT_EQ(EnginePictures(path), expected);
-    // A seek decodes from the key picture before the time: 1.44 s is picture 36.
-    const std::vector<uint32_t> after = EnginePictures(path, 1.6);
-    ASSERT_FALSE(after.empty());
-    EXPECT_EQ(std::ranges::find(expected, after[0]) - expected.begin(), 36);
+    ExpectPicturesAsFfmpeg(folder, folder.Make(name, std::string(kPicture) + "-t 3 -g 12 -bf 0 " +
+                                                         (h263 ? "-c:v h263" : "-c:v mpeg4")));
   }
 }
 

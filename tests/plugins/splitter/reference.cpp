@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -65,6 +66,15 @@ std::vector<uint32_t> FfmpegPictures(const ClipFolder& folder, const std::filesy
     crcs.push_back(static_cast<uint32_t>(crc32(0, &planes[at], static_cast<uInt>(size))));
   }
   return crcs;
+}
+
+void ExpectPicturesAsFfmpeg(const ClipFolder& folder, const std::filesystem::path& clip) {
+  const std::vector<uint32_t> expected = FfmpegPictures(folder, clip, 176, 144);
+  EXPECT_EQ(EnginePictures(clip), expected);
+  // 1.44 s is picture 36.
+  const std::vector<uint32_t> after = EnginePictures(clip, 1.6);
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(std::ranges::find(expected, after[0]) - expected.begin(), 36);
 }
 
 void ExpectSameAsReference(Opened& opened, const Reference& reference,

@@ -45,5 +45,8 @@ std::vector<uint32_t> EnginePictures(const std::filesystem::path& clip, double s
 /// The same for ffmpeg, over the planes of 4:2:0 pictures of that size.
 std::vector<uint32_t> FfmpegPictures(const ClipFolder& folder, const std::filesystem::path& clip,
                                      size_t width, size_t height);
+/// That the engine decodes a 176x144 clip of 25 pictures a second, a key picture every 12, as
+/// ffmpeg does, and after a seek to 1.6 s from the key picture before it.
+void ExpectPicturesAsFfmpeg(const ClipFolder& folder, const std::filesystem::path& clip);
 
 }  // namespace testing_support
