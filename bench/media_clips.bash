@@ -15,11 +15,16 @@ make_clip() {
 # usage: measure COMMAND... prints "ELAPSED CPU PEAK-KB" of one run; its output is kept in the
 # scratch folder's "stdout".
 measure() {
-  /usr/bin/time -f '%e %U %S %M' -o "$scratch/time" "$@" >"$scratch/stdout" 2>"$scratch/stderr" || {
+  # The clock is read here as well, since time's own elapsed figure has only 10 ms.
+  local start end
+  start=$(date +%s%N)
+  /usr/bin/time -f '%U %S %M' -o "$scratch/time" "$@" >"$scratch/stdout" 2>"$scratch/stderr" || {
     cat "$scratch/stderr" >&2
     return 1
   }
-  awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$scratch/time"
+  end=$(date +%s%N)
+  awk -v elapsed=$(((end - start) / 1000000)) \
+    '{ printf "%.3f %.2f %s\n", elapsed / 1000, $1 + $2, $3 }' "$scratch/time"
 }
 
 # usage: compare LABEL "OURS" "PEER" LIMIT... with each of OURS and PEER a line from measure, and
@@ -39,7 +44,7 @@ compare() {
       split(checks[i], check, "=")
       if (ratio[check[1]] > check[2]) verdict = "MISSES " checks[i]
     }
-    printf "%-14s ours %6.2f s, cpu %6.2f s, %4.0f MB | peer %6.2f s, cpu %6.2f s, %4.0f MB | ratio %.2f, cpu %.2f, memory %.2f: %s\n",
+    printf "%-14s ours %6.3f s, cpu %6.2f s, %4.0f MB | peer %6.3f s, cpu %6.2f s, %4.0f MB | ratio %.2f, cpu %.2f, memory %.2f: %s\n",
       label, o[1], o[2], o[3] / 1024, p[1], p[2], p[3] / 1024,
       ratio["elapsed"], ratio["cpu"], ratio["memory"], verdict
   }'

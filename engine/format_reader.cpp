@@ -87,7 +87,8 @@ std::optional<size_t> FormatReader::Receive(std::span<uint8_t> buffer) {
 bool FormatReader::ReadInput() {
   if (!input_position_ && !SeekInput(position_)) return false;
   if (room_.empty()) {
-    block_ = std::make_shared<uint8_t[]>(kBlockSize);
+    // Only what the input writes is ever looked at, so the block is not cleared first.
+    block_ = std::make_shared_for_overwrite<uint8_t[]>(kBlockSize);
     room_ = std::span<uint8_t>(block_.get(), kBlockSize);
   }
   const std::optional<size_t> count = Receive(room_);
