@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "client/screens/popups/message_popup.h"
-#include "client/screens/popups/popup_host.h"
-#include "client/ui/skin_files.h"
-#include "platform/gui/screen.h"
 #include "tests/client/screens/shell_fixture.h"
 
 namespace vemla {
@@ -28,24 +24,10 @@ class FakeActions : public ServerActions {
 
 class ServerStatusTest : public ::testing::Test {
  protected:
-  /// Every message that comes up is noted and closed, as a user would.
-  ServerStatusTest() {
-    dismisser_.Start(std::chrono::milliseconds(10), [this] {
-      const auto* host = dynamic_cast<const CFinderDlg*>(platform::Screen::ActiveDialog());
-      const auto* popup = host ? dynamic_cast<const CMessagePopup*>(&host->panel()) : nullptr;
-      // A popup that was tapped has ended, and goes once the loop returns to its show function.
-      if (!popup || host->ended() || platform::robot::InputPending()) return;
-      shown_ += popup->text().value_or(u"");
-      const Rect frame = Rect{0, 0, 480, 748}.Centered(LoadPicture(SkinFile(kFrame)).size());
-      platform::robot::Tap(testing::OnScreen({frame.right - 10, frame.top + 10}));
-    });
-  }
-
   /// Inside InOwner.
   std::pair<Answer, std::u16string> Check(Kind kind, platform::OptionalText text) {
-    shown_.clear();
     const Answer answer = status_.CheckServerStatus(owner_, {kind, std::move(text)});
-    return {answer, shown_};
+    return {answer, messages_.Take()};
   }
   void InOwner(platform::Work checks) { owner_.Run(std::move(checks)); }
 
@@ -53,10 +35,7 @@ class ServerStatusTest : public ::testing::Test {
   testing::Backdrop owner_;
   FakeActions actions_;
   CServerStatus status_{actions_};
-
- private:
-  platform::Timer dismisser_;
-  std::u16string shown_;
+  testing::MessageDismisser messages_;
 };
 
 TEST_F(ServerStatusTest, EachKindTellsTheUserAndSaysWhetherTheReplyIsUsed) {

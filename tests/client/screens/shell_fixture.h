@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "client/screens/popups/message_popup.h"
+#include "client/screens/popups/popup_host.h"
+#include "client/ui/skin_files.h"
 #include "platform/core/message_loop.h"
 #include "platform/gui/robot.h"
+#include "platform/gui/screen.h"
 #include "platform/gui/window.h"
 #include "tests/support/headless_screen.h"
 #include "tests/support/messages.h"
@@ -49,5 +55,30 @@ auto WhileOpen(platform::Work user, Open open) {
 inline platform::Point OnScreen(platform::Point point) {
   return {point.x, point.y + platform::kTitleBarHeight};
 }
+
+/// Notes every message that comes up and closes it, as a user would.
+class MessageDismisser {
+ public:
+  MessageDismisser() {
+    ticks_.Start(std::chrono::milliseconds(10), [this] {
+      const auto* host = dynamic_cast<const CFinderDlg*>(platform::Screen::ActiveDialog());
+      const auto* popup = host ? dynamic_cast<const CMessagePopup*>(&host->panel()) : nullptr;
+      // A popup that was tapped has ended, and goes once the loop returns to its show function.
+      if (!popup || host->ended() || platform::robot::InputPending()) return;
+      shown += popup->text().value_or(u"");
+      const platform::Rect frame =
+          platform::Rect{0, 0, 480, 748}.Centered(LoadPicture(SkinFile(kFrame)).size());
+      platform::robot::Tap(OnScreen({frame.right - 10, frame.top + 10}));
+    });
+  }
+
+  /// What the messages said since the last Take.
+  std::u16string Take() { return std::exchange(shown, {}); }
+
+  std::u16string shown;
+
+ private:
+  platform::Timer ticks_;
+};
 
 }  // namespace vemla::testing
