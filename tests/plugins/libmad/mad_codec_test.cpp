@@ -102,32 +102,48 @@ class MadCodecTest : public testing::Test {
 };
 
 TEST_F(MadCodecTest, DecodesTheSamplesThatTheReferenceDecodes) {
-  const auto mp3 = SineClip("stereo.mp3", "-ac 2 -b:a 128k");
-  const auto reference = testing_support::ReadAll(
-      clips_.Make("stereo.raw", "-i '" + mp3.string() + "' -f f32le -c:a pcm_f32le"));
-  std::vector<float> expected(reference.size() / sizeof(float));
-  std::memcpy(expected.data(), reference.data(), expected.size() * sizeof(float));
+  struct Clip {
+    const char* name;
+    const char* arguments;
+    int channels;
+    int sample_rate;
+    double steps;  ///< Of 16-bit sound, within which the samples agree.
+  };
+  const std::string sine = "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=1 ";
+  for (const Clip& clip : {
+           Clip{"stereo.mp3", "-ac 2 -b:a 128k -c:a libmp3lame -write_xing 0 -f mp3", 2, 44100, 1},
+           Clip{"low.mp3", "-ac 1 -ar 22050 -c:a libmp3lame -write_xing 0 -f mp3", 1, 22050, 1},
+           // Fixed point and floating point part a little further in layer II.
+           Clip{"layer2.mp2", "-ac 2 -c:a mp2 -f mp2", 2, 44100, 2},
+       }) {
+    SCOPED_TRACE(clip.name);
+    const auto mp3 = clips_.Make(clip.name, sine + clip.arguments);
+    const auto reference = testing_support::ReadAll(
+        clips_.Make("reference.raw", "-i '" + mp3.string() + "' -f f32le -c:a pcm_f32le"));
+    std::vector<float> expected(reference.size() / sizeof(float));
+    std::memcpy(expected.data(), reference.data(), expected.size() * sizeof(float));
 
-  Decoding decoding(AudioInput());
-  decoding.Feed(testing_support::Pieces(testing_support::ReadAll(mp3), 1000));
-  decoding.Drain();
+    Decoding decoding(AudioInput(clip.channels, clip.sample_rate));
+    decoding.Feed(testing_support::Pieces(testing_support::ReadAll(mp3), 1000));
+    decoding.Drain();
 
-  std::vector<float> decoded;
-  for (const Frame& frame : decoding.frames()) {
-    ASSERT_EQ(frame.right.size(), frame.left.size());
-    for (size_t index = 0; index < frame.left.size(); ++index) {
-      decoded.push_back(static_cast<float>(frame.left[index] / kUnit));
-      decoded.push_back(static_cast<float>(frame.right[index] / kUnit));
+    std::vector<float> decoded;
+    for (const Frame& frame : decoding.frames()) {
+      ASSERT_EQ(frame.right.size(), clip.channels == 2 ? frame.left.size() : 0);
+      for (size_t index = 0; index < frame.left.size(); ++index) {
+        decoded.push_back(static_cast<float>(frame.left[index] / kUnit));
+        if (clip.channels == 2) decoded.push_back(static_cast<float>(frame.right[index] / kUnit));
+      }
     }
+    ASSERT_EQ(decoded.size(), expected.size());
+    double worst = 0;
+    for (size_t index = 0; index < decoded.size(); ++index) {
+      worst = std::max(worst, std::abs(double{decoded[index]} - expected[index]));
+    }
+    EXPECT_LT(worst, clip.steps / (1 << 15));
+    EXPECT_EQ(decoding.codec().output_format.audio.sample_rate, clip.sample_rate);
+    EXPECT_TRUE(decoding.codec().output_format.audio.planar);
   }
-  ASSERT_EQ(decoded.size(), expected.size());
-  double worst = 0;
-  for (size_t index = 0; index < decoded.size(); ++index) {
-    worst = std::max(worst, std::abs(double{decoded[index]} - expected[index]));
-  }
-  EXPECT_LT(worst, 1.0 / (1 << 15));  // Within the rounding of 16-bit sound.
-  EXPECT_EQ(decoding.codec().output_format.audio.sample_rate, 44100);
-  EXPECT_TRUE(decoding.codec().output_format.audio.planar);
 }
 
 TEST_F(MadCodecTest, AFrameBegunBeforeATimedPacketStartsEarlierByItsBytes) {
