@@ -88,11 +88,12 @@ RequestResult ReadSignIn(CDataCenter& model, const Json::Value& reply) {
 
 RequestResult ReadVideoList(CDataCenter& model, const Json::Value& reply, ReplyType type) {
   auto& list = model.video_list;
+  if (!ReadEnvelope(model, reply, list.reply_status)) return RequestResult::Ok;
   if (type == ReplyType::Search) {
+    // Even a search without a page is one: its empty list is not the one before.
     list.kind = VideoListKind::Search;
     list.type_text.reset();
   }
-  if (!ReadEnvelope(model, reply, list.reply_status)) return RequestResult::Ok;
   switch (type) {
     case ReplyType::Index:
       return ReadPaged(reply, list, "items", kVideoFields, [&] {

@@ -89,12 +89,14 @@ TEST_F(ReplyParser, ReadsRecordsKeyByKey) {
 }
 
 TEST_F(ReplyParser, TheEnvelopeDecidesWhetherThePayloadIsRead) {
-  ASSERT_EQ(Parse(VideoPage(0, 2), ReplyType::Search), RequestResult::Ok);
+  ASSERT_EQ(Parse(VideoPage(0, 2), ReplyType::Index), RequestResult::Ok);
   const auto& list = model_.video_list;
   EXPECT_EQ(Parse(R"({"sys_code":"500","page":"0","pagecount":"1","items":[]})", ReplyType::Search),
             RequestResult::Ok);
   EXPECT_EQ(list.items.size(), 2);
   EXPECT_EQ(list.reply_status.sys_code, u"500");
+  // Still the featured videos, and not to be taken for hits of the search.
+  EXPECT_EQ(list.kind, VideoListKind::Featured);
 
   // An upgrade offer rides on any reply; with 4 it stops the payload, with 3 it doesn't.
   constexpr char kOffer[] = R"({"sys_code":"0","business_code":"4","updateinfo":{"version":"2.1"},
