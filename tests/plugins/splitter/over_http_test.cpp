@@ -15,7 +15,7 @@ namespace {
 TEST(ReadersOverHttp, PlayAndSeekAsFromAFile) {
   plugins::network::HttpRegister();
   for (void (*enter)() : {splitter::AsfRegister, splitter::WavRegister, splitter::MpegRegister,
-                          plugins::mad::Mp3FormatRegister}) {
+                          splitter::FlvRegister, plugins::mad::Mp3FormatRegister}) {
     enter();
   }
   const ClipFolder folder;
@@ -24,6 +24,7 @@ TEST(ReadersOverHttp, PlayAndSeekAsFromAFile) {
   const std::pair<const char*, const char*> clips[] = {
       {"last.mp4", kMovie},
       {"clip.avi", kMovie},
+      {"clip.flv", "-c:v libx264 -pix_fmt yuv420p -bf 2 -g 25 -c:a libmp3lame"},
       {"clip.asf", kMovie},
       {"clip.mpg", "-c:v mpeg4 -g 12 -bf 0 -c:a mp2"},
       {"clip.wav", "-map 1 -c:a pcm_s16le"},
