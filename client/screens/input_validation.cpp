@@ -76,6 +76,12 @@ constexpr bool IsEmailCharacter(char16_t unit) {
 
 }  // namespace
 
+std::optional<std::size_t> MaxLength(ValidationKind kind) {
+  const auto rule = std::ranges::find(kLengthRules, kind, &LengthRule::kind);
+  if (rule == std::end(kLengthRules)) return std::nullopt;
+  return rule->limit;
+}
+
 bool IsValidEmailSyntax(std::u16string_view text) {
   if (text.size() < 5 || !std::ranges::all_of(text, IsEmailCharacter)) return false;
   if (text.back() == u'.' || text.back() == u'@') return false;

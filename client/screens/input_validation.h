@@ -17,6 +17,9 @@ std::optional<std::u16string_view> CheckInput(ValidationKind kind,
                                               const platform::OptionalText& text,
                                               const platform::OptionalText& reference = {});
 
+/// The most characters that a text of the kind may hold; none when the kind has no such limit.
+std::optional<std::size_t> MaxLength(ValidationKind kind);
+
 /// Whether the text is a well-formed e-mail address; shows nothing.
 bool IsValidEmailSyntax(std::u16string_view text);
 

@@ -6,9 +6,11 @@
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
 #include "client/net/task_messages.h"
+#include "client/net/transfers/downloads.h"
 #include "client/screens/main_dialog.h"
 #include "client/screens/pages/page_frame.h"
 #include "client/screens/pages/settings_page.h"
+#include "client/screens/pages/upgrade_page.h"
 #include "client/screens/pages/share_text.h"
 #include "client/screens/popups/comment_popup.h"
 #include "client/screens/popups/popup_host.h"
@@ -51,15 +53,6 @@ enum PageCommand {
   CMD_AGREEMENT = 25,
 };
 
-enum class TransferAction {
-  Started = 0,
-  Resume = 1,
-  Pause = 2,
-  Failed = 3,
-  Finished = 4,
-  Delete = 5
-};
-
 constexpr int kFirstPage = 0;
 constexpr std::u16string_view kNotYet = u"抱歉，本功能尚未实现";
 
@@ -88,6 +81,7 @@ void CMainDlg::OnSkinCommand(int command) {
     case CMD_PUT_COMMENT: return ForwardSignedIn(PageOnly(PostComment, RequestType::PutComment));
     case CMD_PLAY_FLUENT:
     case CMD_PLAY_CLEAR: return PlayFromDetails(command == CMD_PLAY_CLEAR);
+    case CMD_DOWNLOAD: return AddDownload();
     case CMD_SHARE: return RunShareMenu();
     case CMD_COLLECT: return ItemAction(RequestType::AddFavor);
     case CMD_DIG: return ItemAction(RequestType::Dig);
@@ -105,6 +99,7 @@ void CMainDlg::OnSkinCommand(int command) {
     case CMD_AGREEMENT: return OpenUrlInBrowser(platform::ReadSettings().agreement_page);
     case CMD_CLEAR_CACHE: return ClearCache();
     case CMD_CHECK_UPGRADE: return QueueRequest(PageOnly(Settings, RequestType::Update));
+    case CMD_CANCEL_UPGRADE: return CancelUpgradeDownload();
     default: break;
   }
   // The rest belong to one page each.
@@ -245,6 +240,16 @@ void CMainDlg::PlayFromDetails(bool clear) {
   platform::Screen::SetWaitCursor(true);
   QueueRequest(
       {.page_type = VideoDetail, .request_type = RequestType::UrlFetch, .params = address});
+}
+
+void CMainDlg::AddDownload() {
+  AddToDownloads(mailbox(), [this](std::u16string_view text) {
+    ShowMessagePopup(*this, std::u16string(text));
+  });
+  CDataCenter::GetInstance().video_detail.play_stat.operation = PlayOperation::Download;
+  CRequestInfo statistic;
+  BuildPlayStatRequest(statistic);
+  QueueRequest(statistic);
 }
 
 void CMainDlg::ItemAction(RequestType type) {

@@ -4,6 +4,8 @@
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
 #include "client/net/task_messages.h"
+#include "client/net/transfers/downloads.h"
+#include "client/net/transfers/uploads.h"
 #include "client/screens/main_dialog.h"
 #include "client/screens/popups/popup_host.h"
 #include "client/screens/shell_messages.h"
@@ -96,6 +98,12 @@ void CMainDlg::OnCompletion(const platform::Message& message) {
     case WM_BURY_DONE: return OnActionDone(u"埋成功");
     case WM_PUTCOMMENT_DONE: return OnPutCommentDone();
     case WM_UPDATE_DONE: return OnUpdateDone();
+    case WM_DOWNLOAD_EVENT:
+      return DispatchDownloadEvent(mailbox(), TransferPageOf(Downloads), message);
+    case WM_UPLOAD_EVENT:
+      return DispatchUploadEvent(mailbox(), TransferPageOf(UploadManager), message);
+    case WM_START_UPGRADE: return OnStartUpgrade(message.value != 0);
+    case WM_UPGRADE_DOWNLOAD_EVENT: return OnUpgradeDownloadEvent(message.value);
     case WM_EXIT_CLIENT: return CloseClient();
     case WM_CACHE_CLEARED:
       if (IsCurrent(Settings)) CloseToast();
@@ -103,6 +111,11 @@ void CMainDlg::OnCompletion(const platform::Message& message) {
     case WM_URL_FETCH_DONE: return OnUrlFetchDone();
     default: return;
   }
+}
+
+TransferPage* CMainDlg::TransferPageOf(PageType type) const {
+  TransfersRole* transfers = PageAs(&CPage::transfers, {type});
+  return transfers ? transfers->transfer_page() : nullptr;
 }
 
 void CMainDlg::SignInAgain(bool new_client) {

@@ -4,6 +4,7 @@
 #include "client/net/connection_manager.h"
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
+#include "client/net/transfers/transfer_scheduler.h"
 #include "client/screens/pages/page_factory.h"
 #include "client/screens/popups/popup_host.h"
 #include "client/screens/toast.h"
@@ -40,6 +41,8 @@ void CMainDlg::OnOpen() {
   CDataCenter::GetInstance();
   CConnectionManager::GetInstance().Init(mailbox());
   CRequestManager::GetInstance().Start(mailbox());
+  CTransferScheduler::GetDownloadScheduler().StartDownloads(mailbox());
+  CTransferScheduler::GetUploadScheduler().StartUploads(mailbox());
 
   CRequestInfo sign_in;
   BuildSignInRequest(sign_in);
@@ -88,6 +91,8 @@ void CMainDlg::CloseClient(int code) {
     page_->Release();
     platform::DestroyLater(std::move(page_));
   }
+  CTransferScheduler::DestroyDownloadScheduler();
+  CTransferScheduler::DestroyUploadScheduler();
   CRequestManager::DestroyInstance();
   CNavHistory::DestroyInstance();
   CDataCenter::DestroyInstance();

@@ -96,6 +96,7 @@ class CMainDlg : public platform::Window, private ServerActions {
   void OpenVideo(const platform::Payload& record);
   void OpenRelatedVideo(const std::shared_ptr<VideoRecord>& record);
   void PlayFromDetails(bool clear);
+  void AddDownload();
   void ItemAction(RequestType type);
   void ClearCache();
   void OpenUrlInBrowser(const std::u16string& address);
@@ -124,8 +125,15 @@ class CMainDlg : public platform::Window, private ServerActions {
 
   // ServerActions.
   void SignInAgain(bool new_client) override;
-  bool OfferOptionalUpgrade() override { return false; }
-  void DemandUpgrade() override {}
+  bool OfferOptionalUpgrade() override;
+  void DemandUpgrade() override;
+
+  // The upgrade: main_upgrade.cpp.
+  void OnStartUpgrade(bool optional);
+  void OnUpgradeDownloadEvent(int event);
+  void CancelUpgradeDownload();
+  /// The page of a transfer list, when it is the one shown.
+  TransferPage* TransferPageOf(PageType type) const;
 
   std::shared_ptr<CPage> page_;
   CMemCanvas sign_in_background_;

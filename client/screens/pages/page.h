@@ -29,6 +29,7 @@ class CPage : public CSkinPage {
   virtual KeywordRole* keywords() { return nullptr; }
   virtual UploadFormRole* upload_form() { return nullptr; }
   virtual TransfersRole* transfers() { return nullptr; }
+  virtual UpgradeRole* upgrade() { return nullptr; }
 
  protected:
   /// The page's background, or black without one.

@@ -14,6 +14,9 @@
 #include "client/screens/pages/register_page.h"
 #include "client/screens/pages/search_page.h"
 #include "client/screens/pages/settings_page.h"
+#include "client/screens/pages/transfer_pages.h"
+#include "client/screens/pages/upgrade_page.h"
+#include "client/screens/pages/upload_page.h"
 #include "client/screens/pages/video_detail_page.h"
 #include "client/screens/pages/video_list_pages.h"
 
@@ -41,6 +44,10 @@ constexpr PageKind kPageKinds[] = {
     {PageType::History, PageBackground::Normal, MakeVideoList<PageType::History>},
     {PageType::Comments, PageBackground::Normal, Make<CCommentPage>},
     {PageType::Settings, PageBackground::Normal, Make<CSettingsPage>},
+    {PageType::Upload, PageBackground::Normal, Make<CUploadPage>},
+    {PageType::Downloads, PageBackground::Normal, Make<CDownloadPage>},
+    {PageType::UploadManager, PageBackground::Normal, Make<CUploadManagerPage>},
+    {PageType::UpgradeDownload, PageBackground::SignIn, Make<CUpgradeDownloadPage>},
     {PageType::Login, PageBackground::Normal, Make<CLoginPage>},
     {PageType::Register, PageBackground::Normal, Make<CRegisterPage>},
     {PageType::MySpace, PageBackground::Normal, Make<CMySpacePage>},

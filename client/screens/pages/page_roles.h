@@ -8,6 +8,8 @@
 
 namespace vemla {
 
+class TransferPage;
+
 /// A page that shows a list of the model, page by page.
 class ListRole {
  public:
@@ -101,11 +103,34 @@ class UploadFormRole {
 /// The transfer pages, whose rows show items of the transfer lists.
 class TransfersRole {
  public:
+  /// What the transfer events refresh.
+  virtual TransferPage* transfer_page() = 0;
   virtual void OnLoadThumbs(int first) = 0;
   virtual void OnTransferThumbArrived(const platform::Payload& item) = 0;
 
  protected:
   ~TransfersRole() = default;
+};
+
+/// The upgrade download page, whose package is fetched while it is shown.
+class UpgradeRole {
+ public:
+  /// The last run's end, Done or Failed, as the task tells it; false for that of a run that was
+  /// stopped, which nobody waits for.
+  virtual bool IsCurrentEnd() = 0;
+  virtual void OnProgress() = 0;
+  /// Starts the download again from nothing.
+  virtual void RestartDownload() = 0;
+  virtual void StopDownload() = 0;
+  /// Where the package lies, in the device's form.
+  virtual std::u16string PackagePath() const = 0;
+  /// Whether the last run got the whole package, which therefore failed its check.
+  virtual bool ReceivedWhole() const = 0;
+  /// Removes what the last run left.
+  virtual void DiscardPackage() = 0;
+
+ protected:
+  ~UpgradeRole() = default;
 };
 
 }  // namespace vemla

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "client/screens/popups/channel_popup.h"
 #include "client/screens/popups/comment_popup.h"
 #include "client/screens/popups/menu_popup.h"
 #include "client/screens/popups/message_popup.h"
@@ -31,6 +32,8 @@ constexpr PanelMaker kPanelMakers[] = {
      []() -> std::unique_ptr<CPopupPanel> { return std::make_unique<CMessagePopup>(); }},
     {CCommentPopup::kType,
      []() -> std::unique_ptr<CPopupPanel> { return std::make_unique<CCommentPopup>(); }},
+    {CRadioPopup::kType,
+     []() -> std::unique_ptr<CPopupPanel> { return std::make_unique<CRadioPopup>(); }},
 };
 
 }  // namespace

@@ -56,4 +56,20 @@ void CPopupPanel::Draw(Canvas& canvas) {
   DrawContent(canvas);
 }
 
+void CPopupPanel::DrawComposed(Canvas& canvas, CMemCanvas& composed,
+                               const std::function<void(const CMemCanvas*)>& lend) {
+  if (!IsVisible()) return;
+  if (!composed.IsCreated()) composed.Create(GetRect().size());
+  if (Canvas* composing = composed.canvas()) {
+    DrawBackdrop(*composing);
+    DrawFrame(*composing);
+    lend(&composed);
+    composed.CopyTo(canvas, GetRect());
+  } else {
+    DrawBackdrop(canvas);
+    DrawFrame(canvas);
+  }
+  DrawContent(canvas);
+}
+
 }  // namespace vemla

@@ -2,9 +2,11 @@
 // round button on the frame's top-right corner. A panel adds its own controls around the frame.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "client/ui/child_controls.h"
+#include "client/ui/mem_canvas.h"
 #include "client/ui/skin_button.h"
 #include "client/ui/skin_image.h"
 #include "client/ui/skin_page.h"
@@ -77,6 +79,11 @@ class CPopupPanel : public CSkinPopup {
     corner_.Draw(canvas);
   }
   void DrawContent(Canvas& canvas) { drawn_.Draw(canvas); }
+  /// The backdrop and the frame are composed in `composed`, afresh each time so that the corner
+  /// button shows as it is pressed, and `lend` hands that picture to the control that scrolls over
+  /// it; then the content. Without a canvas, all goes straight onto the target.
+  void DrawComposed(Canvas& canvas, CMemCanvas& composed,
+                    const std::function<void(const CMemCanvas*)>& lend);
 
  private:
   std::u16string_view frame_picture_;

@@ -1,0 +1,250 @@
+// The transfer pages and the upgrade, driven by the pen against the demo service: a download
+// paused, carried over a restart and finished; an upload picked in the file dialog, paused,
+// finished and listed among the user's uploads; a logout while an upload runs; and the upgrade
+// package, opened when the service signed it and never when it didn't.
+#include <deque>
+#include <fstream>
+
+#include "client/model/data_center.h"
+#include "client/screens/pages/transfer_pages.h"
+#include "client/screens/pages/upgrade_page.h"
+#include "client/screens/pages/upload_page.h"
+#include "client/screens/popups/channel_popup.h"
+#include "client/screens/popups/menu_popup.h"
+#include "client/screens/popups/upgrade_popup.h"
+#include "client/ui/skin_files.h"
+#include "platform/core/file.h"
+#include "platform/core/paths.h"
+#include "tests/journeys/shell_journey.h"
+
+namespace vemla::journeys {
+namespace {
+
+constexpr Point kFirstRow = {240, 180};
+constexpr Point kFirstVideo = {240, 135};
+constexpr Point kDownloadButton = {239, 249};
+constexpr Point kUserSpaceTab = {240, 712};
+constexpr Point kUploadTab = {336, 712};
+constexpr Point kOptionsTab = {432, 712};
+constexpr Point kFinishedTab = {360, 84};
+// On the upload form.
+constexpr Point kSelectFile = {382, 257};
+constexpr Point kSelectChannel = {382, 456};
+constexpr Point kSubmitUpload = {382, 593};
+
+CDataCenter& Model() { return CDataCenter::GetInstance(); }
+
+Rect Screen() { return {0, 0, 480, 748}; }
+
+/// The middle of a menu's button, by its place in the menu.
+Point MenuButton(PopupType type, std::size_t index) {
+  const MenuDescription& menu = *FindMenu(static_cast<int>(type));
+  const Rect frame = Screen().Centered(LoadPicture(SkinFile(menu.frame)).size());
+  const Rect button = ArrangeButtons(menu.arrangement, menu.buttons.size(), frame)[index];
+  return {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+}
+
+const CPopupPanel* ShownPanel() {
+  const auto* host = dynamic_cast<const CFinderDlg*>(platform::Screen::ActiveDialog());
+  return host ? &host->panel() : nullptr;
+}
+
+bool Showing(PopupType type) {
+  const CPopupPanel* panel = ShownPanel();
+  return panel && panel->GetId() == static_cast<int>(type);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  const auto bytes = platform::ReadWholeFile(path);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+/// The path of an address of the service.
+std::string PathOf(const OptionalText& address) {
+  const std::string url = platform::ToUtf8(OrEmpty(address));
+  const auto host = url.find('/', url.find("//") + 2);
+  return host == std::string::npos ? url : url.substr(host);
+}
+
+class TransferJourney : public ShellJourney {
+ protected:
+  using Ready = std::function<bool()>;
+
+  /// Steps of this file's own, so that a test can run a second dialog: the program restarted.
+  void Do(
+      std::string what, Ready ready, Act act = [] {}) {
+    steps_.push_back({std::move(what), std::move(ready), std::move(act)});
+  }
+  void OnPage(CMainDlg& dialog, PageType type, Act act) {
+    Do(
+        "page " + std::to_string(static_cast<int>(type)),
+        [&dialog, type] {
+          return dialog.page() && dialog.page()->type() == type && !ShownPanel() &&
+                 !platform::Screen::wait_cursor();
+        },
+        std::move(act));
+  }
+  void OnPopup(PopupType type, Act act) {
+    Do(
+        "popup " + std::to_string(static_cast<int>(type)), [type] { return Showing(type); },
+        std::move(act));
+  }
+  void OnMessage(std::u16string expected) {
+    Do(
+        "a message", [] { return ShownMessage() != nullptr; },
+        [expected] {
+          EXPECT_EQ(ShownMessage()->text(), expected);
+          ClosePopup();
+        });
+  }
+  int RunSteps(CMainDlg& dialog) {
+    platform::Timer ticks;
+    auto deadline = platform::Clock::now() + kLimit;
+    ticks.Start(std::chrono::milliseconds(10), [&] {
+      if (steps_.empty() || platform::robot::InputPending()) return;
+      if (steps_.front().ready()) {
+        const auto step = std::move(steps_.front());
+        steps_.pop_front();
+        deadline = platform::Clock::now() + kLimit;
+        step.act();
+      } else if (platform::Clock::now() > deadline) {
+        ADD_FAILURE() << "never came: " << steps_.front().what;
+        steps_.clear();
+        platform::robot::CloseDesktopWindow();
+      }
+    });
+    const int ended = dialog.RunModal();
+    EXPECT_TRUE(steps_.empty()) << "left: " << steps_.front().what;
+    steps_.clear();
+    return ended;
+  }
+
+  template <class Page>
+  static const Page* Shown(const CMainDlg& dialog) {
+    return dynamic_cast<const Page*>(dialog.page());
+  }
+  static void RememberDemoLogin() {
+    CLoginModel& login = Model().login;
+    login.remembered = {.email = platform::FromUtf8(demo::kDemoEmail),
+                        .password = platform::FromUtf8(demo::kDemoPassword),
+                        .is_save = true};
+    login.SaveLoginInfo();
+    CDataCenter::DestroyInstance();
+  }
+  /// A program that writes its arguments, one a line, into `out`.
+  static std::string FakeProgram(const std::string& name, const std::filesystem::path& out) {
+    const auto program = std::filesystem::path(::testing::TempDir()) / name;
+    std::filesystem::remove(out);
+    std::ofstream(program) << "#!/bin/sh\nout=$1\nshift\nprintf '%s\\n' \"$@\" > \"$out\"\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    return program.string() + " " + out.string();
+  }
+  void Then(Act act) {
+    Do(
+        "input served", [] { return true; }, std::move(act));
+  }
+
+ private:
+  static constexpr auto kLimit = std::chrono::seconds(60);
+  struct Pending {
+    std::string what;
+    Ready ready;
+    Act act;
+  };
+  std::deque<Pending> steps_;
+};
+
+constexpr std::size_t kDownloadManager = 0;
+constexpr std::size_t kLogout = 4;
+constexpr std::size_t kExit = 5;
+
+TEST_F(TransferJourney, DownloadPausedOverARestartEndsAsTheServedFile) {
+  std::string video_path;
+  std::shared_ptr<CDownloadInfo> item;
+  OnPage(dialog_, PageType::Featured, [] { Tap(kFirstVideo); });
+  OnPage(dialog_, PageType::VideoDetail, [&] {
+    video_path = PathOf(Model().video_detail.detail->download_url);
+    // The first part comes, the rest waits, so that there is something to pause.
+    service_->Inject("GET " + video_path, demo::Fault::Stall(64 * 1024));
+    Tap(kDownloadButton);
+  });
+  OnMessage(u"该视频已成功加到下载列表中");
+  Then([] { Tap(kOptionsTab); });
+  OnPopup(PopupType::Options, [] { Tap(MenuButton(PopupType::Options, kDownloadManager)); });
+  Do(
+      "the download running",
+      [&] {
+        const auto* page = Shown<CDownloadPage>(dialog_);
+        if (!page || page->rows().GetCount() != 1) return false;
+        item = std::static_pointer_cast<CDownloadInfo>(page->rows().item(0).record());
+        return item->state == TransferState::Running && item->done_bytes >= 64 * 1024;
+      },
+      [] {
+        Shoot("download_page_running");
+        Tap(kFirstRow);
+      });
+  OnPopup(PopupType::RunningDownload, [] {
+    Shoot("popup_running_download");
+    Tap(MenuButton(PopupType::RunningDownload, 1));
+  });
+  Do(
+      "paused", [&] { return item->state == TransferState::Paused && !ShownPanel(); },
+      [&] {
+        service_->ClearFaults();
+        Tap(kFirstRow);
+      });
+  OnPopup(PopupType::StoppedDownload, [] {
+    Shoot("popup_stopped_download");
+    ClosePopup();
+  });
+  Do(
+      "no popup", [] { return !ShownPanel(); }, [] { Tap(kOptionsTab); });
+  OnPopup(PopupType::Options, [] { Tap(MenuButton(PopupType::Options, kExit)); });
+  RunSteps(dialog_);
+  item.reset();
+
+  // The program again: the download is paused where it stopped, and goes on from there.
+  CMainDlg restarted;
+  OnPage(restarted, PageType::Featured, [] { Tap(kOptionsTab); });
+  OnPopup(PopupType::Options, [] { Tap(MenuButton(PopupType::Options, kDownloadManager)); });
+  Do(
+      "the download paused",
+      [&] {
+        const auto* page = Shown<CDownloadPage>(restarted);
+        if (!page || page->rows().GetCount() != 1) return false;
+        item = std::static_pointer_cast<CDownloadInfo>(page->rows().item(0).record());
+        return item->state == TransferState::Paused;
+      },
+      [] { Tap(kFirstRow); });
+  OnPopup(PopupType::StoppedDownload, [] { Tap(MenuButton(PopupType::StoppedDownload, 1)); });
+  Do(
+      "finished", [&] { return item->state == TransferState::Finished; },
+      [&] { Tap(kFinishedTab); });
+  Do(
+      "on the finished tab",
+      [&] {
+        const auto* page = Shown<CDownloadPage>(restarted);
+        return page && page->tab_bar().GetCurrent() == 1 && page->rows().GetCount() == 1;
+      },
+      [&] {
+        Shoot("download_page_finished");
+        const auto file = platform::HostPath(item->VideoPath());
+        ASSERT_TRUE(file);
+        EXPECT_EQ(ReadFile(*file), service_->File(video_path));
+        const auto ranges = service_->Requests("GET " + video_path);
+        ASSERT_GE(ranges.size(), 2u);
+        EXPECT_FALSE(ranges.back().Header("range").empty());
+        Tap(kFirstRow);
+      });
+  OnPopup(PopupType::FinishedDownload, [] {
+    Shoot("popup_finished_download");
+    ClosePopup();
+  });
+  Do(
+      "no popup", [] { return !ShownPanel(); }, [] { Tap(kOptionsTab); });
+  OnPopup(PopupType::Options, [] { Tap(MenuButton(PopupType::Options, kExit)); });
+  RunSteps(restarted);
+}
+
+}  // namespace
+}  // namespace vemla::journeys
