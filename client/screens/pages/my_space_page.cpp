@@ -30,6 +30,8 @@ std::u16string CMySpacePage::ProfileText(const CMySpaceUser& user) {
 int CMySpacePage::Create(platform::Window& host) {
   CreateFrame(host);
   const CMySpaceUser& user = User();
+  // A long nickname ends in an ellipsis rather than being cut at the buttons.
+  title().SetFormat({platform::Align::Center, platform::VerticalAlign::Middle, true});
   title().SetText(user.nickname);
   form::MakeButton(logout_, host, CLoginPage::kLogout, u"BtnLogoutNormal.png", u"BtnLogoutSel.png");
   photo_frame_.Create(host);
