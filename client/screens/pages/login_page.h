@@ -26,6 +26,9 @@ class CLoginPage : public CFramedPage, private FormRole, private SignInRole {
   /// Remembers the login that was sent, with the check box's choice.
   void SaveLogin() override;
 
+  CSkinEdit& email() { return email_; }
+  CSkinEdit& password() { return password_; }
+
  private:
   void LayoutContent(const Rect& page) override;
 

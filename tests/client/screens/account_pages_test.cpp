@@ -3,6 +3,7 @@
 #include "client/model/data_center.h"
 #include "client/screens/nav_history.h"
 #include "client/screens/pages/about_page.h"
+#include "client/screens/pages/login_page.h"
 #include "client/screens/pages/mail_share_page.h"
 #include "client/screens/pages/my_space_page.h"
 #include "client/screens/pages/my_upload_page.h"
@@ -137,6 +138,28 @@ class AccountPageTest : public ::testing::Test {
   testing_support::HeadlessScreen screen_;
   Backdrop host_;
 };
+
+TEST_F(AccountPageTest, TheLoginThatWasSentIsRemembered) {
+  CLoginModel& login = CDataCenter::GetInstance().login;
+  host_.Run([&] {
+    CLoginPage page;
+    Show(page);
+    // A fresh store remembers nothing and signs in by itself.
+    EXPECT_EQ(page.email().GetText(), std::nullopt);
+    EXPECT_EQ(MessageOf([&] { EXPECT_EQ(page.Submit(), -1); }), u"邮件地址不能为空");
+    page.email().SetText(u"a@b.c");
+    EXPECT_EQ(MessageOf([&] { EXPECT_EQ(page.Submit(), 1); }), u"密码不能为空");
+    page.password().SetText(u"pw12");
+    EXPECT_EQ(page.Submit(), 0);
+    // Edited while the reply is on its way.
+    page.email().SetText(u"other@b.c");
+    page.SaveLogin();
+  });
+  const CLoginInfo sent = {.email = u"a@b.c", .password = u"pw12", .is_save = true};
+  EXPECT_EQ(login.remembered, sent);
+  CDataCenter::DestroyInstance();
+  EXPECT_EQ(CDataCenter::GetInstance().login.remembered, sent);
+}
 
 TEST_F(AccountPageTest, RegistrationNamesTheFirstMissingOrWrongField) {
   using enum CRegisterPage::Row;
