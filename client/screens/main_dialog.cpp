@@ -171,6 +171,10 @@ void CMainDlg::PlayVideoChecked(const platform::OptionalText& title,
 
 int RunClient() {
   CMainDlg dialog;
+  dialog.SetPlayer([](const std::u16string& title, const std::u16string& address, PlayMode mode,
+                      const platform::OptionalText& duration) {
+    PlayVideo(title, address, mode, duration, ShowMessagePopup);
+  });
   return dialog.RunModal();
 }
 

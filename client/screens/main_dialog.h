@@ -13,6 +13,7 @@
 #include "client/model/content_records.h"
 #include "client/model/request_info.h"
 #include "client/model/transfer_records.h"
+#include "client/player/player_dialog.h"
 #include "client/screens/input_dialog.h"
 #include "client/screens/nav_history.h"
 #include "client/screens/pages/page.h"
@@ -22,11 +23,7 @@
 
 namespace vemla {
 
-enum class PlayMode {
-  LocalFile = 0,
-  Online = 1,   ///< An address from the video's details.
-  Fetched = 2,  ///< An address that the service answered with.
-};
+using PlayMode = PlayerMode;
 
 /// The player: returns when the video has been closed.
 using VideoPlayer = std::function<void(const std::u16string& title, const std::u16string& address,
