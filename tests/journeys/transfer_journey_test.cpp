@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "client/model/data_center.h"
+#include "client/screens/pages/my_upload_page.h"
 #include "client/screens/pages/transfer_pages.h"
 #include "client/screens/pages/upgrade_page.h"
 #include "client/screens/pages/upload_page.h"
@@ -79,8 +80,8 @@ class TransferJourney : public ShellJourney {
     Do(
         "page " + std::to_string(static_cast<int>(type)),
         [&dialog, type] {
-          return dialog.page() && dialog.page()->type() == type && !ShownPanel() &&
-                 !platform::Screen::wait_cursor();
+          return dialog.page() && dialog.page()->type() == type &&
+                 platform::Screen::ActiveDialog() == &dialog && !platform::Screen::wait_cursor();
         },
         std::move(act));
   }
@@ -131,6 +132,55 @@ class TransferJourney : public ShellJourney {
     login.SaveLoginInfo();
     CDataCenter::DestroyInstance();
   }
+  /// Opens the upload form from the navigation bar.
+  void OpenUploadForm() {
+    OnPage(dialog_, PageType::Featured, [] { Tap(kUploadTab); });
+    OnPopup(PopupType::Upload, [] { Tap(MenuButton(PopupType::Upload, 0)); });
+  }
+  /// Fills the form with the file and the first channel, and sends it.
+  void SubmitUpload(const std::filesystem::path& file) {
+    OnPage(dialog_, PageType::Upload, [] { Tap(kSelectFile); });
+    Do("the file dialog", [file] { return platform::robot::AnswerFileDialog(file); });
+    OnPage(dialog_, PageType::Upload, [] { Tap(kSelectChannel); });
+    OnPopup(PopupType::ChannelChoice, [] {
+      const auto& popup = static_cast<const CRadioPopup&>(*ShownPanel());
+      const Rect list = popup.choices().GetRect();
+      Tap({list.left + list.width() / 6, list.top + CRadioPopup::kRowHeight / 2});
+    });
+    Then([] {
+      Shoot("popup_channel_choice");
+      const Rect frame = Screen().Centered(LoadPicture(SkinFile(kTallFrame)).size());
+      Tap({frame.right - 10, frame.top + 10});
+    });
+    OnPage(dialog_, PageType::Upload, [this] {
+      const auto* form = Shown<CUploadPage>(dialog_);
+      EXPECT_EQ(form->title_box().GetText(), u"clip01");
+      EXPECT_EQ(form->introduction_box().GetText(), u"clip01");
+      EXPECT_TRUE(form->channel_id());
+      Shoot("upload_form");
+      // The first part arrives, the rest waits, so that there is something to pause.
+      service_->Inject("POST /receive", demo::Fault::StallRequest(64 * 1024));
+      Tap(kSubmitUpload);
+    });
+  }
+  /// The one upload on the manager page, once it runs.
+  void WhenUploadRuns(std::shared_ptr<CUploadInfo>& item, Act act) {
+    Do(
+        "the upload running",
+        [this, &item] {
+          const auto* page = Shown<CUploadManagerPage>(dialog_);
+          if (!page || page->rows().GetCount() != 1) return false;
+          item = std::static_pointer_cast<CUploadInfo>(page->rows().item(0).record());
+          return item->state == TransferState::Running && !service_->Requests("/receive").empty();
+        },
+        std::move(act));
+  }
+  static std::filesystem::path MakeClip() {
+    const auto file = std::filesystem::path(::testing::TempDir()) / "clip01.mp4";
+    std::ofstream(file, std::ios::binary) << demo::GeneratedBytes(300 * 1024);
+    return file;
+  }
+
   /// A program that writes its arguments, one a line, into `out`.
   static std::string FakeProgram(const std::string& name, const std::filesystem::path& out) {
     const auto program = std::filesystem::path(::testing::TempDir()) / name;
@@ -244,6 +294,168 @@ TEST_F(TransferJourney, DownloadPausedOverARestartEndsAsTheServedFile) {
       "no popup", [] { return !ShownPanel(); }, [] { Tap(kOptionsTab); });
   OnPopup(PopupType::Options, [] { Tap(MenuButton(PopupType::Options, kExit)); });
   RunSteps(restarted);
+}
+
+TEST_F(TransferJourney, UploadPickedPausedAndResumedArrivesWholeAndIsListed) {
+  const auto clip = MakeClip();
+  std::shared_ptr<CUploadInfo> item;
+  RememberDemoLogin();
+  OpenUploadForm();
+  SubmitUpload(clip);
+  WhenUploadRuns(item, [] {
+    Shoot("upload_manager_running");
+    Tap(kFirstRow);
+  });
+  OnPopup(PopupType::RunningUpload, [] {
+    Shoot("popup_running_upload");
+    Tap(MenuButton(PopupType::RunningUpload, 1));
+  });
+  Do(
+      "paused", [&] { return item->state == TransferState::Paused && !ShownPanel(); },
+      [this] {
+        service_->ClearFaults();
+        Tap(kFirstRow);
+      });
+  OnPopup(PopupType::StoppedUpload, [] {
+    Shoot("popup_stopped_upload");
+    Tap(MenuButton(PopupType::StoppedUpload, 1));
+  });
+  Do(
+      "finished", [&] { return item->state == TransferState::Finished; },
+      [] { Tap(kFinishedTab); });
+  Do(
+      "on the finished tab",
+      [this] {
+        const auto* page = Shown<CUploadManagerPage>(dialog_);
+        return page && page->tab_bar().GetCurrent() == 1 && page->rows().GetCount() == 1;
+      },
+      [&] {
+        Shoot("upload_manager_finished");
+        const auto uploads = service_->Snapshot().uploads;
+        ASSERT_FALSE(uploads.empty());
+        EXPECT_EQ(uploads.back().bytes, ReadFile(clip));
+        Tap(kFirstRow);
+      });
+  OnPopup(PopupType::FinishedUpload, [] {
+    Shoot("popup_finished_upload");
+    ClosePopup();
+  });
+  Do(
+      "no popup", [] { return !ShownPanel(); }, [] { Tap(kUserSpaceTab); });
+  OnPopup(PopupType::UserSpace, [] { Tap(MenuButton(PopupType::UserSpace, 2)); });
+  Do(
+      "listed in my uploads",
+      [this] {
+        const auto* page = dynamic_cast<const CMyUploadPage*>(dialog_.page());
+        if (!page || platform::Screen::wait_cursor()) return false;
+        for (int i = 0; i < page->rows().GetCount(); ++i) {
+          if (page->rows().item(i).record()->title == u"clip01") return true;
+        }
+        return false;
+      },
+      [] { Tap(kOptionsTab); });
+  OnPopup(PopupType::OptionsSignedIn, [] { Tap(MenuButton(PopupType::Options, kExit)); });
+  RunSteps(dialog_);
+}
+
+TEST_F(TransferJourney, LogoutDuringAnUploadStopsItAndLeavesNoRow) {
+  const auto clip = MakeClip();
+  std::shared_ptr<CUploadInfo> item;
+  RememberDemoLogin();
+  OpenUploadForm();
+  SubmitUpload(clip);
+  WhenUploadRuns(item, [] { Tap(kOptionsTab); });
+  OnPopup(PopupType::OptionsSignedIn, [] { Tap(MenuButton(PopupType::Options, kLogout)); });
+  OnPage(dialog_, PageType::Login, [&] {
+    EXPECT_TRUE(Model().uploads.items().empty());
+    EXPECT_FALSE(item->task);
+    service_->ClearFaults();
+    Tap(kOptionsTab);
+  });
+  OnPopup(PopupType::Options, [] { Tap(MenuButton(PopupType::Options, kExit)); });
+  RunSteps(dialog_);
+  EXPECT_EQ(service_->Snapshot().uploads.back().stage, demo::Upload::Stage::Receiving);
+}
+
+class UpgradeJourney : public TransferJourney {
+ protected:
+  void Offer(demo::Upgrade upgrade) {
+    service_ = std::make_unique<demo::Service>(demo::Options{.upgrade = upgrade});
+    setenv("VEMLA_API_HOST", service_->Host().c_str(), 1);
+    setenv("VEMLA_PACKAGE_KEY", service_->PackageKey().c_str(), 1);
+    setenv("VEMLA_INSTALLER",
+           FakeProgram(installed_.filename().string() + ".sh", installed_).c_str(), 1);
+  }
+  ~UpgradeJourney() override {
+    unsetenv("VEMLA_PACKAGE_KEY");
+    unsetenv("VEMLA_INSTALLER");
+  }
+  /// The Upgrade button of the prompt with news.
+  static Point UpgradeButton() {
+    const Rect frame = Screen().Centered(LoadPicture(SkinFile(kTallFrame)).size());
+    return {frame.left + 115, frame.bottom - 69};
+  }
+  static Point CancelButton() {
+    const Rect frame = Screen().Centered(LoadPicture(SkinFile(kTallFrame)).size());
+    return {frame.left + 274, frame.bottom - 69};
+  }
+  void AcceptTheOffer() {
+    OnPopup(PopupType::OptionalUpgrade, [this] {
+      Shoot("popup_optional_upgrade");
+      // The package waits, so that its page can be seen.
+      service_->Inject(demo::kPackagePath, demo::Fault::Stall(4096));
+      Tap(UpgradeButton());
+    });
+    Do(
+        "the download page",
+        [this] {
+          const auto* page = Shown<CUpgradeDownloadPage>(dialog_);
+          return page && page->package().done_bytes > 0;
+        },
+        [this] {
+          Shoot("upgrade_page");
+          service_->ClearFaults();
+        });
+  }
+
+  std::filesystem::path installed_ =
+      std::filesystem::path(::testing::TempDir()) /
+      (std::string("installed_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+};
+
+TEST_F(UpgradeJourney, ASignedPackageGoesToTheInstallerOnceTheClientHasClosed) {
+  Offer(demo::Upgrade::Optional);
+  AcceptTheOffer();
+  RunSteps(dialog_);
+  ASSERT_TRUE(Eventually([&] { return !ReadFile(installed_).empty(); }));
+  std::string path = ReadFile(installed_);
+  path.pop_back();
+  EXPECT_NE(path.find("VemlaMobile_2.1.cab"), std::string::npos);
+  EXPECT_EQ(ReadFile(path), service_->File(demo::kPackagePath));
+}
+
+TEST_F(UpgradeJourney, ATamperedPackageIsDeletedAndNeverRun) {
+  Offer(demo::Upgrade::Optional);
+  service_->PutFile(demo::kPackagePath, service_->File(demo::kPackagePath) + "tampered");
+  AcceptTheOffer();
+  OnMessage(u"更新文件未通过签名验证，已被删除");
+  OnPage(dialog_, PageType::Featured, [] { Tap(kOptionsTab); });
+  OnPopup(PopupType::Options, [] { Tap(MenuButton(PopupType::Options, kExit)); });
+  RunSteps(dialog_);
+  EXPECT_FALSE(std::filesystem::exists(installed_));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path())) {
+    EXPECT_EQ(entry.path().string().find("VemlaMobile_"), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(UpgradeJourney, ARefusedDemandClosesTheClient) {
+  Offer(demo::Upgrade::Mandatory);
+  OnPopup(PopupType::MandatoryUpgrade, [] {
+    Shoot("popup_mandatory_upgrade");
+    Tap(CancelButton());
+  });
+  RunSteps(dialog_);
+  EXPECT_FALSE(std::filesystem::exists(installed_));
 }
 
 }  // namespace
