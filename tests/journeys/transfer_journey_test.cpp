@@ -29,6 +29,7 @@ constexpr Point kUploadTab = {336, 712};
 constexpr Point kOptionsTab = {432, 712};
 constexpr Point kFinishedTab = {360, 84};
 // On the upload form.
+constexpr Point kShoot = {239, 161};
 constexpr Point kSelectFile = {382, 257};
 constexpr Point kSelectChannel = {382, 456};
 constexpr Point kSubmitUpload = {382, 593};
@@ -375,6 +376,37 @@ TEST_F(TransferJourney, LogoutDuringAnUploadStopsItAndLeavesNoRow) {
   OnPopup(PopupType::Options, [] { Tap(MenuButton(PopupType::Options, kExit)); });
   RunSteps(dialog_);
   EXPECT_EQ(service_->Snapshot().uploads.back().stage, demo::Upload::Stage::Receiving);
+}
+
+TEST_F(TransferJourney, TheCameraGivesTheFormItsFileOrSaysThatThereIsNone) {
+  const auto camera = std::filesystem::path(::testing::TempDir()) / "fake_camera.sh";
+  std::ofstream(camera) << "#!/bin/sh\nprintf 'shot' > \"$1\"\n";
+  std::filesystem::permissions(camera, std::filesystem::perms::owner_all);
+  RememberDemoLogin();
+  OpenUploadForm();
+  OnPage(dialog_, PageType::Upload, [] { Tap(kShoot); });
+  OnMessage(u"摄像头不可用");
+  OnPage(dialog_, PageType::Upload, [&] {
+    setenv("VEMLA_CAMERA", camera.c_str(), 1);
+    Tap(kShoot);
+  });
+  Do(
+      "the shot file",
+      [this] {
+        const auto* form = Shown<CUploadPage>(dialog_);
+        return form && form->file_box().GetText();
+      },
+      [this] {
+        const auto* form = Shown<CUploadPage>(dialog_);
+        const std::u16string path = *form->file_box().GetText();
+        EXPECT_TRUE(path.starts_with(u"\\My Documents\\VID_")) << platform::ToUtf8(path);
+        EXPECT_EQ(ReadFile(*platform::HostPath(path)), "shot");
+        EXPECT_EQ(form->title_box().GetText(), path.substr(14, path.size() - 18));
+        unsetenv("VEMLA_CAMERA");
+        Tap(kOptionsTab);
+      });
+  OnPopup(PopupType::OptionsSignedIn, [] { Tap(MenuButton(PopupType::Options, kExit)); });
+  RunSteps(dialog_);
 }
 
 class UpgradeJourney : public TransferJourney {

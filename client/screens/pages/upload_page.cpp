@@ -167,9 +167,9 @@ void CUploadPage::ShootVideo() {
     ShowMessagePopup(window, u"摄像头不可用");
     return;
   }
-  // The window keeps painting while the camera runs.
-  const auto status = platform::AwaitExit(*camera);
+  // The window keeps painting while the camera runs, and the page may go meanwhile.
   const auto watch = Watch();
+  const auto status = platform::AwaitExit(*camera);
   if (!status) return;
   if (*status == static_cast<int>(CameraResult::Cancelled)) return;
   std::error_code error;
@@ -182,8 +182,9 @@ void CUploadPage::ShootVideo() {
 }
 
 void CUploadPage::SelectFile() {
+  const auto watch = Watch();
   const OptionalText chosen = platform::PickFile(u"选择视频", u"All Files (*.*)");
-  if (chosen) TakeFile(*chosen);
+  if (chosen && !watch.expired()) TakeFile(*chosen);
 }
 
 void CUploadPage::ChooseChannel() {
