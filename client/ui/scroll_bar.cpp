@@ -27,11 +27,17 @@ Span Thumb(int begin, int length, int position, int range) {
 
 }  // namespace
 
+void CSkinScrollBar::SetColor(Color color) {
+  color_ = color;
+  tint_.Free();
+}
+
 void CSkinScrollBar::Release() {
   position_ = 0;
   range_ = 1;
   thumb_ = {};
   color_ = platform::kWhite;
+  tint_.Free();
   CSkinCtrl::Release();
 }
 
@@ -55,7 +61,13 @@ void CSkinScrollBar::Layout() {
 }
 
 void CSkinScrollBar::Draw(Canvas& canvas) {
-  if (IsVisible() && !IsDisabled()) canvas.Fill(thumb_, color_.WithAlpha(kThumbAlpha));
+  if (!IsVisible() || IsDisabled() || thumb_.empty()) return;
+  const Size bar = GetRect().size();
+  if (tint_.GetRect().size() != bar) {
+    if (tint_.Create(bar, platform::kTransparent) != CMemCanvas::kCreated) return;
+    tint_.canvas()->Fill(tint_.GetRect(), color_.WithAlpha(kThumbAlpha));
+  }
+  tint_.CopyTo(canvas, Rect::At({}, thumb_.size()), thumb_);
 }
 
 }  // namespace vemla

@@ -2,6 +2,7 @@
 // no track and takes no input: its owner gives it the offset and the largest offset.
 #pragma once
 
+#include "client/ui/mem_canvas.h"
 #include "client/ui/skin_ctrl.h"
 
 namespace vemla {
@@ -13,7 +14,7 @@ class CSkinScrollBar : public CSkinCtrl {
   // Take effect at the next Layout.
   void SetPos(int position) { position_ = position; }
   void SetRange(int range) { range_ = range; }
-  void SetColor(Color color) { color_ = color; }
+  void SetColor(Color color);
   const Rect& GetThumbRect() const { return thumb_; }
   /// Along the right edge of a control that scrolls vertically, shown while its content doesn't
   /// fit, and laid out.
@@ -31,6 +32,9 @@ class CSkinScrollBar : public CSkinCtrl {
   int range_ = 1;
   Rect thumb_;
   Color color_ = platform::kWhite;
+  /// The bar's whole length already blended with the colour: a thumb copies a part of it, so a
+  /// tall thumb costs no more to draw than a short one.
+  CMemCanvas tint_;
 };
 
 }  // namespace vemla

@@ -71,9 +71,13 @@ void Canvas::Draw(const PixelView& picture, Point at) {
 }
 
 void Canvas::Draw(const Canvas& source, const Rect& part, const Rect& area) {
-  if (area.Overlaps(visible())) {
-    surface_->painter.drawImage(ToQt(area), source.surface_->pixels, ToQt(part));
-  }
+  if (!area.Overlaps(visible())) return;
+  QPainter& painter = surface_->painter;
+  // A copy at its own size needs no filtering, and the filtered path blends many times slower.
+  const bool scaled = part.size() != area.size();
+  if (!scaled) painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(ToQt(area), source.surface_->pixels, ToQt(part));
+  if (!scaled) painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 
 void Canvas::DrawText(std::u16string_view text, const Rect& area, const TextStyle& style) {
