@@ -59,7 +59,8 @@ void WrappedText::Draw(platform::Canvas& canvas, std::u16string_view text,
   const int first_visible = canvas.visible().top;
   std::size_t start = 0;
   for (std::size_t length : lines_) {
-    if (top >= area.bottom) return;
+    // A line that the bottom would cut is left out: a text at rest shows whole lines only.
+    if (top + style.font.height > area.bottom) return;
     if (top + style.font.height > first_visible) {
       std::u16string_view line = text.substr(start, length);
       while (!line.empty() && (line.back() == u'\n' || line.back() == u'\r')) line.remove_suffix(1);

@@ -27,7 +27,7 @@ class WrappedText {
   const std::vector<std::size_t>& lines() const { return lines_; }
 
   /// One line under the other from `top`, in the style's font, colour and horizontal alignment,
-  /// until the area's bottom. The canvas clips nothing: the caller does.
+  /// as long as a line fits above the area's bottom. The canvas clips nothing: the caller does.
   void Draw(platform::Canvas& canvas, std::u16string_view text, const platform::Rect& area, int top,
             const platform::TextStyle& style) const;
 

@@ -161,6 +161,35 @@ TEST_F(ScrollingControlsTest, AScrollingTextNeedsABackgroundAndAText) {
   EXPECT_EQ(host_.Paint(), nothing);
 }
 
+TEST_F(ScrollingControlsTest, TheBottomEdgeCutsNoLine) {
+  CMemCanvas ground;
+  ground.Create({480, 748}, platform::kBlack);
+  CScrollText text;
+  text.Create(host_);
+  text.SetFont(22, platform::Font::kBold);
+  text.SetTextColor(platform::kWhite);
+  text.SetBackgroundCanvas(&ground);
+  text.SetText(u"一一一一\n二二二二\n三三三三\n四四四四\n五五五五\n六六六六\n七七七七");
+  // Five lines of 24 pixels and ten of a sixth fit in the inner 130.
+  text.SetRect({0, 0, 200, 140});
+  host_.controls = {&text};
+  const auto lit_rows = [&](int from, int to) {
+    const platform::Image shown = host_.Paint();
+    int lit = 0;
+    for (int y = from; y < to; ++y) {
+      for (int x = 5; x < 190; ++x) lit += shown.PixelAt({x, y}) != platform::kBlack;
+    }
+    return lit;
+  };
+  EXPECT_GT(lit_rows(5, 125), 0);
+  EXPECT_EQ(lit_rows(125, 135), 0) << "the sixth line waits until it fits";
+  // At the end of the text its last line stands whole above the bottom.
+  text.OnPenDown(At(50, 100, 0));
+  text.OnPenMove(At(50, 100 - text.GetMaxOffset(), 10));
+  ASSERT_EQ(text.GetScrollOffset(), text.GetMaxOffset());
+  EXPECT_GT(lit_rows(111, 133), 0);
+}
+
 class RadioListTest : public ScrollingControlsTest {
  protected:
   void SetUp() override {
