@@ -29,7 +29,8 @@ TEST(UpgradeReminderTest, SecondsBetweenTheServicesTimes) {
       {u"2024013212000x", u"20240101120000", kUpgradeReminderSeconds},
   };
   for (const auto& [later, earlier, seconds] : cases) {
-    EXPECT_EQ(SecondsBetweenTimestamps(later, earlier), seconds) << platform::ToUtf8(OrEmpty(later));
+    EXPECT_EQ(SecondsBetweenTimestamps(later, earlier), seconds)
+        << platform::ToUtf8(OrEmpty(later));
   }
 }
 
