@@ -46,13 +46,6 @@ void CRadioItem::Draw(Canvas& canvas) {
                   {font_, color_, {platform::Align::Left, platform::VerticalAlign::Middle}});
 }
 
-int CRadioList::Create(platform::Window& host) {
-  CSkinCtrl::Create(host);
-  scroll_bar_.Create(host);
-  scroll_bar_.SetVisible(false);
-  return 1;
-}
-
 int CRadioList::SetCheckImage(std::u16string_view path) { return Load(check_, path); }
 int CRadioList::SetUncheckImage(std::u16string_view path) { return Load(uncheck_, path); }
 
@@ -83,20 +76,18 @@ void CRadioList::RemoveItems() {
 
 void CRadioList::Release() {
   RemoveItems();
-  scroller_.Reset();
   check_ = uncheck_ = {};
   font_ = {};
   selected_ = -1;
   background_ = nullptr;
-  scroll_bar_.Release();
-  CSkinCtrl::Release();
+  CScrollingCtrl::Release();
 }
 
 void CRadioList::Layout() {
   const Rect& area = GetRect();
   if (area.height() < 1) return;
   scroller_.SetExtents(GetContentHeight(), area.height());
-  scroll_bar_.FollowOwner(area, scroller_.offset(), scroller_.maximum(), scroller_.scrollable());
+  PlaceScrollBar();
 
   const int top = area.top - scroller_.offset();
   const int column_width = area.width() / kColumns;
@@ -127,11 +118,6 @@ void CRadioList::OnPenDown(const PenEvent& pen) {
   if (!IsDisabled()) scroller_.Press(pen);
 }
 
-void CRadioList::OnPenMove(const PenEvent& pen) {
-  if (IsDisabled() || !scroller_.scrollable() || !scroller_.pressed()) return;
-  scroller_.Follow(pen, HitTest(pen.point));
-}
-
 void CRadioList::OnPenUp(const PenEvent& pen) {
   if (IsDisabled()) return;
   const bool was_pressed = scroller_.pressed();
@@ -144,11 +130,6 @@ void CRadioList::OnPenUp(const PenEvent& pen) {
     }
   }
   for (const auto& item : items_) item->SetChecked(item->GetId() == selected_);
-}
-
-void CRadioList::OnScrolled() {
-  Layout();
-  Redraw();
 }
 
 }  // namespace vemla

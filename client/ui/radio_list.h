@@ -7,10 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "client/ui/lists/kinetic_scroller.h"
 #include "client/ui/mem_canvas.h"
-#include "client/ui/scroll_bar.h"
-#include "client/ui/skin_ctrl.h"
+#include "client/ui/scrolling_ctrl.h"
 #include "platform/core/text.h"
 
 namespace vemla {
@@ -42,15 +40,14 @@ class CRadioItem : public CSkinCtrl {
   Rect label_;
 };
 
-class CRadioList : public CSkinCtrl, private ScrollClient {
+class CRadioList : public CScrollingCtrl {
  public:
   static constexpr int kDefaultRowHeight = 50;
   static constexpr int kColumns = 3;
 
-  CRadioList() : scroller_(*this, {.snap_back_from_start = true}) {}
+  CRadioList() : CScrollingCtrl({.snap_back_from_start = true}) {}
   ~CRadioList() override { RemoveItems(); }
 
-  int Create(platform::Window& host) override;
   // Before AddItem, which hands the current pictures and font to the choice.
   int SetCheckImage(std::u16string_view path);
   int SetUncheckImage(std::u16string_view path);
@@ -66,29 +63,22 @@ class CRadioList : public CSkinCtrl, private ScrollClient {
   int GetSelected() const { return selected_; }
   /// Not owned. Without one the list lies on black.
   void SetBackgroundCanvas(const CMemCanvas* background) { background_ = background; }
-  int GetScrollOffset() const { return scroller_.offset(); }
-  bool IsScrollable() const { return scroller_.scrollable(); }
-  bool IsFlinging() const { return scroller_.flinging(); }
 
   void Release() override;
   /// Chooses nothing: only a release that is not a drag does.
   void OnPenDown(const PenEvent& pen) override;
-  void OnPenMove(const PenEvent& pen) override;
   void OnPenUp(const PenEvent& pen) override;
   void Draw(Canvas& canvas) override;
   void Layout() override;
 
  private:
-  void OnScrolled() override;
   void RemoveItems();
 
-  CSkinScrollBar scroll_bar_;
   platform::Image check_;
   platform::Image uncheck_;
   std::vector<std::unique_ptr<CRadioItem>> items_;
   int row_height_ = kDefaultRowHeight;
   platform::Font font_;
-  KineticScroller scroller_;
   int selected_ = -1;
   const CMemCanvas* background_ = nullptr;
 };

@@ -41,13 +41,6 @@ void CSkinScrollBar::Release() {
   CSkinCtrl::Release();
 }
 
-void CSkinScrollBar::FollowOwner(const Rect& owner, int offset, int maximum, bool scrollable) {
-  SetVisible(scrollable);
-  position_ = offset;
-  range_ = maximum;
-  SetRect({owner.right - kThickness, owner.top, owner.right, owner.bottom});
-}
-
 void CSkinScrollBar::Layout() {
   if (!IsVisible()) return;
   const Rect& bar = GetRect();

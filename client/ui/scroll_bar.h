@@ -16,9 +16,6 @@ class CSkinScrollBar : public CSkinCtrl {
   void SetRange(int range) { range_ = range; }
   void SetColor(Color color);
   const Rect& GetThumbRect() const { return thumb_; }
-  /// Along the right edge of a control that scrolls vertically, shown while its content doesn't
-  /// fit, and laid out.
-  void FollowOwner(const Rect& owner, int offset, int maximum, bool scrollable);
 
   void Release() override;
   /// Blends the thumb over the owner's content.

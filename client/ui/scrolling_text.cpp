@@ -4,13 +4,6 @@
 
 namespace vemla {
 
-int CScrollingText::Create(platform::Window& host) {
-  CSkinCtrl::Create(host);
-  scroll_bar_.Create(host);
-  scroll_bar_.SetVisible(false);
-  return 1;
-}
-
 int CScrollingText::SetText(const platform::OptionalText& text) {
   lines_.Clear();
   text_.reset();
@@ -29,19 +22,18 @@ int CScrollingText::SetFont(int height, int weight) {
 }
 
 void CScrollingText::Release() {
-  scroller_.Reset();
+  scroller_.StopFling();
   lines_.Clear();
   text_.reset();
   font_ = {};
-  scroll_bar_.Release();
-  CSkinCtrl::Release();
+  CScrollingCtrl::Release();
 }
 
 void CScrollingText::Layout() {
   const Rect& area = GetRect();
   lines_.Wrap(platform::OrEmpty(text_), font_, area.width() - 2 * kMargin);
   scroller_.SetExtents(lines_.height(), Inner().height());
-  scroll_bar_.FollowOwner(area, scroller_.offset(), scroller_.maximum(), scroller_.scrollable());
+  PlaceScrollBar();
 }
 
 void CScrollingText::DrawLines(Canvas& canvas, platform::TextFormat format) {
@@ -51,13 +43,8 @@ void CScrollingText::DrawLines(Canvas& canvas, platform::TextFormat format) {
   lines_.Draw(canvas, *text_, inner, inner.top - scroller_.offset(), {font_, color_, format});
 }
 
-void CScrollingText::OnScrolled() {
-  Layout();
-  Redraw();
-}
-
 int CTextView::Create(platform::Window& host) {
-  CScrollingText::Create(host);
+  CScrollingCtrl::Create(host);
   scroll_bar_.SetColor(platform::kBlack);
   return 1;
 }
@@ -81,11 +68,6 @@ void CTextView::OnPenDown(const PenEvent& pen) {
   if (IsDisabled()) return;
   scroller_.Press(pen);
   pen_down_ = true;
-}
-
-void CTextView::OnPenMove(const PenEvent& pen) {
-  if (IsDisabled() || !scroller_.scrollable() || !scroller_.pressed()) return;
-  scroller_.Follow(pen, HitTest(pen.point));
 }
 
 void CTextView::OnPenUp(const PenEvent& pen) {
@@ -128,11 +110,6 @@ void CScrollText::Draw(Canvas& canvas) {
 
 void CScrollText::OnPenDown(const PenEvent& pen) {
   if (!IsDisabled()) scroller_.Press(pen);
-}
-
-void CScrollText::OnPenMove(const PenEvent& pen) {
-  if (IsDisabled() || !scroller_.scrollable() || !scroller_.pressed()) return;
-  scroller_.Follow(pen, HitTest(pen.point));
 }
 
 void CScrollText::OnPenUp(const PenEvent& pen) {

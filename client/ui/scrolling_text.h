@@ -3,11 +3,9 @@
 // about, detail and upgrade screens.
 #pragma once
 
-#include "client/ui/lists/kinetic_scroller.h"
 #include "client/ui/mem_canvas.h"
-#include "client/ui/scroll_bar.h"
+#include "client/ui/scrolling_ctrl.h"
 #include "client/ui/shell_services.h"
-#include "client/ui/skin_ctrl.h"
 #include "client/ui/wrapped_text.h"
 #include "platform/core/text.h"
 
@@ -15,7 +13,7 @@ namespace vemla {
 
 /// What the two share: the text, wrapped to the width less a margin on each side, and its
 /// scrolling.
-class CScrollingText : public CSkinCtrl, protected ScrollClient {
+class CScrollingText : public CScrollingCtrl {
  public:
   static constexpr int kMargin = 5;
 
@@ -24,30 +22,18 @@ class CScrollingText : public CSkinCtrl, protected ScrollClient {
   /// Set before the text: a text is wrapped once.
   int SetFont(int height, int weight);
   void SetTextColor(Color color) { color_ = color; }
-  int GetScrollOffset() const { return scroller_.offset(); }
-  int GetMaxOffset() const { return scroller_.maximum(); }
-  bool IsScrollable() const { return scroller_.scrollable(); }
-  bool IsFlinging() const { return scroller_.flinging(); }
-  const CSkinScrollBar& scroll_bar() const { return scroll_bar_; }
 
-  ~CScrollingText() override { scroller_.StopFling(); }
-
-  int Create(platform::Window& host) override;
-  /// Stops the motion before anything is freed.
   void Release() override;
   void Layout() override;
 
  protected:
-  explicit CScrollingText(KineticScroller::Options options) : scroller_(*this, options) {}
+  explicit CScrollingText(KineticScroller::Options options) : CScrollingCtrl(options) {}
 
   Rect Inner() const { return GetRect().Inset(kMargin, kMargin); }
   /// The lines over the inner area, scrolled; clipped to it.
   void DrawLines(Canvas& canvas, platform::TextFormat format);
-  void OnScrolled() override;
 
   platform::OptionalText text_;
-  CSkinScrollBar scroll_bar_;
-  KineticScroller scroller_;
 
  private:
   platform::Font font_;
@@ -70,7 +56,6 @@ class CTextView : public CScrollingText {
   int Create(platform::Window& host) override;
   void Release() override;
   void OnPenDown(const PenEvent& pen) override;
-  void OnPenMove(const PenEvent& pen) override;
   /// Unless the gesture was a drag, opens the input dialog, wherever the pen is lifted.
   void OnPenUp(const PenEvent& pen) override;
   void Draw(Canvas& canvas) override;
@@ -95,7 +80,6 @@ class CScrollText : public CScrollingText {
 
   void Release() override;
   void OnPenDown(const PenEvent& pen) override;
-  void OnPenMove(const PenEvent& pen) override;
   /// Every release starts the motion, which brings a text pulled past an end back.
   void OnPenUp(const PenEvent& pen) override;
   void Draw(Canvas& canvas) override;

@@ -1,14 +1,10 @@
 #include "client/ui/skin_edit.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 namespace vemla {
 namespace {
-
-constexpr int kDragDistance = 5;
-constexpr std::chrono::milliseconds kHoldTime{500};
 
 EditStyle StyleOf(InputKind kind) {
   switch (kind) {
@@ -104,13 +100,8 @@ void CSkinEdit::OnPenDown(const PenEvent& pen) {
 
 void CSkinEdit::OnPenMove(const PenEvent& pen) {
   if (IsDisabled() || !scrollable_ || !pen_.down) return;
-  if (pen_.gesture != Gesture::Drag) {
-    if (std::abs(pen_.down_point.x - pen.point.x) >= kDragDistance) {
-      pen_.gesture = Gesture::Drag;
-    } else {
-      pen_.gesture = pen.time - pen_.down_time < kHoldTime ? Gesture::Tap : Gesture::Held;
-    }
-  }
+  pen_.gesture =
+      NextGesture(pen_.gesture, pen_.down_point.x - pen.point.x, pen.time - pen_.down_time);
   if (!HitTest(pen.point)) {
     pen_ = {};
     return;

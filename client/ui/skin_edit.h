@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "client/ui/pen_gesture.h"
 #include "client/ui/shell_services.h"
 #include "client/ui/skin_ctrl.h"
 #include "platform/core/text.h"
@@ -13,14 +14,6 @@ namespace vemla {
 
 /// What the user types into a box, and so how the input dialog's edit box takes it.
 enum class InputKind { Plain = 0, Password = 1, Digits = 2 };
-
-/// How a pen that went down on a control is moving.
-enum class Gesture {
-  Undecided = 0,
-  Held = 1,  ///< 500 ms or more without moving 5 pixels.
-  Drag = 2,  ///< Moved 5 pixels or more; final.
-  Tap = 3,
-};
 
 class CSkinEdit : public CSkinCtrl {
  public:

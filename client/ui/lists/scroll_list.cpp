@@ -72,17 +72,10 @@ void CListRow::TakeArrivedPicture(platform::ByteView bytes) {
 // The list.
 
 CScrollList::CScrollList(ListNotices notices, ScrollAxis axis, RowGeometry geometry)
-    : notices_(notices),
+    : CScrollingCtrl({.axis = axis}),
+      notices_(notices),
       geometry_(geometry),
-      load_pending_(notices.load_more != 0),
-      scroller_(*this, {.axis = axis}) {}
-
-int CScrollList::Create(platform::Window& host) {
-  CSkinCtrl::Create(host);
-  scroll_bar_.Create(host);
-  scroll_bar_.SetVisible(false);
-  return 1;
-}
+      load_pending_(notices.load_more != 0) {}
 
 int CScrollList::LoadShared(CMemCanvas& canvas, std::u16string_view path) {
   const platform::Image picture = LoadPicture(path);
@@ -140,10 +133,8 @@ void CScrollList::Release() {
   normal_bk_.Free();
   selected_bk_.Free();
   background_ = nullptr;
-  scroller_.Reset();
-  scroll_bar_.Release();
   // The load-pending flag stays as it was.
-  CSkinCtrl::Release();
+  CScrollingCtrl::Release();
 }
 
 void CScrollList::PostFirstVisible() const {
@@ -181,11 +172,6 @@ void CScrollList::OnPenDown(const PenEvent& pen) {
   scroller_.Press(pen);
 }
 
-void CScrollList::OnPenMove(const PenEvent& pen) {
-  if (IsDisabled() || !scroller_.scrollable() || !scroller_.pressed()) return;
-  if (!scroller_.Follow(pen, HitTest(pen.point))) Deselect();
-}
-
 void CScrollList::OnPenUp(const PenEvent& pen) {
   if (IsDisabled()) return;
   bool tap = true;
@@ -200,11 +186,6 @@ void CScrollList::OnPenUp(const PenEvent& pen) {
   }
   Deselect();
   if (chosen) chosen->Choose();
-}
-
-void CScrollList::OnScrolled() {
-  Layout();
-  Redraw();
 }
 
 void CScrollList::OnReleasedPastEnd() {
@@ -224,7 +205,8 @@ void CScrollList::PlaceRows(int start) {
       row.SetRect({view.left + geometry_.inset, start, view.right - geometry_.inset,
                    start + geometry_.extent});
     } else {
-      row.SetRect({start, view.top, start + geometry_.extent, view.bottom - kScrollBarWidth});
+      row.SetRect(
+          {start, view.top, start + geometry_.extent, view.bottom - CSkinScrollBar::kThickness});
     }
     start += geometry_.extent + geometry_.gap;
   };
@@ -239,13 +221,7 @@ void CScrollList::Layout() {
   // The loading row's room counts even when there is no loading row to show in it.
   const int rows = GetCount() + (load_pending_ ? 1 : 0);
   scroller_.SetExtents(ContentExtent(rows), vertical ? view.height() : view.width());
-  const bool scrollable = scroller_.scrollable();
-  scroll_bar_.SetPos(scrollable ? scroller_.offset() : 0);
-  scroll_bar_.SetRange(scroller_.maximum());
-  scroll_bar_.SetVisible(scrollable);
-  scroll_bar_.SetRect(
-      vertical ? Rect{view.right - kScrollBarWidth, view.top, view.right, view.bottom}
-               : Rect{view.left, view.bottom - kScrollBarWidth, view.right, view.bottom});
+  PlaceScrollBar();
   PlaceRows((vertical ? view.top : view.left) - scroller_.offset());
   if (notices_.layout_reports) PostFirstVisible();
 }

@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "client/ui/fitted_picture.h"
-#include "client/ui/lists/kinetic_scroller.h"
 #include "client/ui/mem_canvas.h"
-#include "client/ui/scroll_bar.h"
-#include "client/ui/skin_ctrl.h"
+#include "client/ui/scrolling_ctrl.h"
 
 namespace vemla {
 
@@ -121,12 +119,8 @@ struct RowGeometry {
   int inset = 20;
 };
 
-class CScrollList : public CSkinCtrl, private ScrollClient {
+class CScrollList : public CScrollingCtrl {
  public:
-  static constexpr int kScrollBarWidth = 5;
-
-  /// Also makes the scroll bar on the host, hidden.
-  int Create(platform::Window& host) override;
   /// The page's background, not owned; the list copies its own rectangle of it under the rows.
   void SetBackgroundCanvas(const CMemCanvas* background) { background_ = background; }
   /// The rows' backgrounds, each drawn once at the picture's own size; -1 when there is no
@@ -147,14 +141,11 @@ class CScrollList : public CSkinCtrl, private ScrollClient {
   /// The offset that the navigation history keeps, restored before the next layout.
   int GetScrollPos() const { return scroller_.offset(); }
   void SetScrollPos(int offset) { scroller_.SetOffset(offset); }
-  const KineticScroller& scroller() const { return scroller_; }
-  const CSkinScrollBar& scroll_bar() const { return scroll_bar_; }
   /// Null in lists that don't load pages.
   const CListRow* loading_row() const { return loading_row_.get(); }
 
   void Release() override;
   void OnPenDown(const PenEvent& pen) override;
-  void OnPenMove(const PenEvent& pen) override;
   void OnPenUp(const PenEvent& pen) override;
   void Draw(Canvas& canvas) override;
   void Layout() override;
@@ -183,7 +174,7 @@ class CScrollList : public CSkinCtrl, private ScrollClient {
   }
 
  private:
-  void OnScrolled() override;
+  void OnDraggedOut() override { Deselect(); }
   void OnSettled() override { PostFirstVisible(); }
   void OnReleasedPastEnd() override;
 
@@ -195,7 +186,6 @@ class CScrollList : public CSkinCtrl, private ScrollClient {
 
   ListNotices notices_;
   RowGeometry geometry_;
-  CSkinScrollBar scroll_bar_;
   CMemCanvas normal_bk_;
   CMemCanvas selected_bk_;
   const CMemCanvas* background_ = nullptr;
@@ -204,8 +194,6 @@ class CScrollList : public CSkinCtrl, private ScrollClient {
   mutable FittedPicture default_picture_;
   int selected_ = -1;
   bool load_pending_;
-  // Last, so that the motion stops before anything that it uses goes.
-  KineticScroller scroller_;
 };
 
 /// A list of rows of one kind, each showing a record.

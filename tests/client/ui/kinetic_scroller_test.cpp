@@ -1,4 +1,4 @@
-#include "client/ui/lists/kinetic_scroller.h"
+#include "client/ui/kinetic_scroller.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,6 @@
 
 namespace vemla {
 namespace {
-
-using Gesture = KineticScroller::Gesture;
 
 platform::PenEvent Pen(int y, int milliseconds) {
   return {{0, y}, std::chrono::milliseconds(milliseconds)};

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "client/ui/pen_gesture.h"
 #include "platform/core/worker.h"
 #include "platform/gui/window.h"
 
@@ -30,11 +31,8 @@ class ScrollClient {
 
 class KineticScroller {
  public:
-  enum class Gesture { Undecided = 0, Held = 1, Drag = 2, Tap = 3 };
   enum class Release { NotPressed, Tap, Fling };
 
-  static constexpr int kDragDistance = 5;
-  static constexpr std::chrono::milliseconds kHoldTime{500};
   /// A drag's speed in pixels per step is its distance times this, over its milliseconds.
   static constexpr int kSpeedFactor = 40;
   /// Pulled past an end, the first step back is this fraction of the pull.

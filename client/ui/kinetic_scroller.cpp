@@ -1,4 +1,4 @@
-#include "client/ui/lists/kinetic_scroller.h"
+#include "client/ui/kinetic_scroller.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,14 +28,7 @@ void KineticScroller::Press(const platform::PenEvent& pen) {
 }
 
 bool KineticScroller::Follow(const platform::PenEvent& pen, bool inside) {
-  if (gesture_ != Gesture::Drag) {
-    const int distance = std::abs(Along(down_) - Along(pen.point));
-    if (distance >= kDragDistance) {
-      gesture_ = Gesture::Drag;
-    } else {
-      gesture_ = pen.time - down_time_ < kHoldTime ? Gesture::Tap : Gesture::Held;
-    }
-  }
+  gesture_ = NextGesture(gesture_, Along(down_) - Along(pen.point), pen.time - down_time_);
   if (!inside) {
     StartFling(pen);
     return false;
