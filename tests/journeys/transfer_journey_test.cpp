@@ -466,6 +466,18 @@ TEST_F(UpgradeJourney, ASignedPackageGoesToTheInstallerOnceTheClientHasClosed) {
   EXPECT_EQ(ReadFile(path), service_->File(demo::kPackagePath));
 }
 
+TEST_F(UpgradeJourney, AnInterruptedPackageIsFetchedAgainWhenTheUserSaysSo) {
+  Offer(demo::Upgrade::Optional);
+  service_->Inject(demo::kPackagePath, demo::Fault::Cut(4096), 1);
+  OnPopup(PopupType::OptionalUpgrade, [] { Tap(UpgradeButton()); });
+  Do(
+      "the question", [] { return Showing(PopupType::Question); },
+      [] { Tap(MenuButton(PopupType::Question, 0)); });
+  RunSteps(dialog_);
+  ASSERT_TRUE(Eventually([&] { return !ReadFile(installed_).empty(); }));
+  EXPECT_EQ(service_->Requests(demo::kPackagePath).size(), 2u);
+}
+
 TEST_F(UpgradeJourney, ATamperedPackageIsDeletedAndNeverRun) {
   Offer(demo::Upgrade::Optional);
   service_->PutFile(demo::kPackagePath, service_->File(demo::kPackagePath) + "tampered");
