@@ -115,7 +115,7 @@ void CRadioList::Draw(Canvas& canvas) {
 }
 
 void CRadioList::OnPenDown(const PenEvent& pen) {
-  if (!IsDisabled()) scroller_.Press(pen);
+  if (!IsDisabled() && StopMotion()) scroller_.Press(pen);
 }
 
 void CRadioList::OnPenUp(const PenEvent& pen) {

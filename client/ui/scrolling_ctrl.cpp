@@ -20,6 +20,12 @@ void CScrollingCtrl::OnPenMove(const PenEvent& pen) {
   if (!scroller_.Follow(pen, HitTest(pen.point))) OnDraggedOut();
 }
 
+bool CScrollingCtrl::StopMotion() {
+  const auto alive = Watch();
+  scroller_.StopFling();
+  return !alive.expired();
+}
+
 void CScrollingCtrl::PlaceScrollBar() {
   const Rect& area = GetRect();
   const int thickness = CSkinScrollBar::kThickness;

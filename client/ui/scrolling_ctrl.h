@@ -30,6 +30,9 @@ class CScrollingCtrl : public CSkinCtrl, protected ScrollClient {
   explicit CScrollingCtrl(KineticScroller::Options options) : scroller_(*this, options) {}
   ~CScrollingCtrl() override { scroller_.StopFling(); }
 
+  /// Stops the motion first thing at a pen down. Stopping serves the calls of other threads, whose
+  /// handlers may release the control: false when they have.
+  bool StopMotion();
   /// From the layout, once the scroller has its extents: along the right edge, or the bottom one
   /// of a control that scrolls sideways, shown while the content doesn't fit.
   void PlaceScrollBar();

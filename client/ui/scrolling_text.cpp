@@ -65,7 +65,7 @@ void CTextView::Draw(Canvas& canvas) {
 }
 
 void CTextView::OnPenDown(const PenEvent& pen) {
-  if (IsDisabled()) return;
+  if (IsDisabled() || !StopMotion()) return;
   scroller_.Press(pen);
   pen_down_ = true;
 }
@@ -109,7 +109,7 @@ void CScrollText::Draw(Canvas& canvas) {
 }
 
 void CScrollText::OnPenDown(const PenEvent& pen) {
-  if (!IsDisabled()) scroller_.Press(pen);
+  if (!IsDisabled() && StopMotion()) scroller_.Press(pen);
 }
 
 void CScrollText::OnPenUp(const PenEvent& pen) {

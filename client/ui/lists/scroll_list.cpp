@@ -156,11 +156,8 @@ void CScrollList::Deselect() {
 }
 
 void CScrollList::OnPenDown(const PenEvent& pen) {
-  if (IsDisabled()) return;
-  // Stopping serves the calls of other threads, whose handlers may take the rows away.
-  const auto alive = Watch();
-  scroller_.StopFling();
-  if (alive.expired()) return;
+  // The handlers of the calls that stopping serves may also take the rows away.
+  if (IsDisabled() || !StopMotion()) return;
   for (int i = 0; i < GetCount(); ++i) {
     if (!rows_[i]->HitTest(pen.point)) continue;
     Deselect();
