@@ -4,17 +4,9 @@
 #include "client/ui/skin_files.h"
 
 namespace vemla {
-namespace {
 
-int Load(FittedPicture& slot, std::u16string_view path) {
-  slot = FittedPicture(LoadPicture(path));
-  return slot ? 0 : -1;
-}
-
-}  // namespace
-
-int CPlayerTumbler::SetNormalImage(std::u16string_view path) { return Load(normal_, path); }
-int CPlayerTumbler::SetSelImage(std::u16string_view path) { return Load(selected_, path); }
+int CPlayerTumbler::SetNormalImage(std::u16string_view path) { return LoadInto(normal_, path); }
+int CPlayerTumbler::SetSelImage(std::u16string_view path) { return LoadInto(selected_, path); }
 
 void CPlayerTumbler::Release() {
   normal_ = selected_ = {};

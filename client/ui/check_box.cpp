@@ -4,17 +4,9 @@
 #include "client/ui/ui_messages.h"
 
 namespace vemla {
-namespace {
 
-int Load(platform::Image& slot, std::u16string_view path) {
-  slot = LoadPicture(path);
-  return slot ? 0 : -1;
-}
-
-}  // namespace
-
-int CSkinCheckBox::SetNormalImage(std::u16string_view path) { return Load(unchecked_, path); }
-int CSkinCheckBox::SetCheckedImage(std::u16string_view path) { return Load(checked_, path); }
+int CSkinCheckBox::SetNormalImage(std::u16string_view path) { return LoadInto(unchecked_, path); }
+int CSkinCheckBox::SetCheckedImage(std::u16string_view path) { return LoadInto(checked_, path); }
 
 int CSkinCheckBox::SetText(const platform::OptionalText& text) {
   if (!text) return -1;

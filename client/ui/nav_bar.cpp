@@ -12,8 +12,7 @@ constexpr int kTabCount = 5;
 int CNavItem::Load(platform::Image& slot, std::u16string_view path) {
   slot = {};
   if (!host() || !HasBar()) return -1;
-  slot = LoadPicture(path);
-  return slot ? 0 : -1;
+  return LoadInto(slot, path);
 }
 
 int CNavItem::SetNormalImage(std::u16string_view path) { return Load(normal_, path); }

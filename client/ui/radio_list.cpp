@@ -7,11 +7,6 @@ namespace {
 
 constexpr int kLabelGap = 5;
 
-int Load(platform::Image& slot, std::u16string_view path) {
-  slot = LoadPicture(path);
-  return slot ? 0 : -1;
-}
-
 }  // namespace
 
 CRadioItem::CRadioItem(const platform::Image& check, const platform::Image& uncheck,
@@ -46,8 +41,8 @@ void CRadioItem::Draw(Canvas& canvas) {
                   {font_, color_, {platform::Align::Left, platform::VerticalAlign::Middle}});
 }
 
-int CRadioList::SetCheckImage(std::u16string_view path) { return Load(check_, path); }
-int CRadioList::SetUncheckImage(std::u16string_view path) { return Load(uncheck_, path); }
+int CRadioList::SetCheckImage(std::u16string_view path) { return LoadInto(check_, path); }
+int CRadioList::SetUncheckImage(std::u16string_view path) { return LoadInto(uncheck_, path); }
 
 int CRadioList::SetFont(int height, int weight) {
   font_ = {.height = height, .weight = weight};

@@ -4,18 +4,10 @@
 #include "client/ui/ui_messages.h"
 
 namespace vemla {
-namespace {
 
-int Load(FittedPicture& slot, std::u16string_view path) {
-  slot = FittedPicture(LoadPicture(path));
-  return slot ? 0 : -1;
-}
-
-}  // namespace
-
-int CSkinButton::SetNormalImage(std::u16string_view path) { return Load(normal_, path); }
-int CSkinButton::SetPressedImage(std::u16string_view path) { return Load(pressed_, path); }
-int CSkinButton::SetDisabledImage(std::u16string_view path) { return Load(disabled_, path); }
+int CSkinButton::SetNormalImage(std::u16string_view path) { return LoadInto(normal_, path); }
+int CSkinButton::SetPressedImage(std::u16string_view path) { return LoadInto(pressed_, path); }
+int CSkinButton::SetDisabledImage(std::u16string_view path) { return LoadInto(disabled_, path); }
 
 void CSkinButton::Release() {
   normal_ = pressed_ = disabled_ = {};

@@ -57,13 +57,11 @@ std::unique_ptr<CVideoBrowseItem> CVideoBrowseList::MakeRow(
 }
 
 int CVideoBrowseList::SetStarNormalImage(std::u16string_view path) {
-  stars_.unlit = LoadPicture(path);
-  return stars_.unlit ? 0 : -1;
+  return LoadInto(stars_.unlit, path);
 }
 
 int CVideoBrowseList::SetStarSelImage(std::u16string_view path) {
-  stars_.lit = LoadPicture(path);
-  return stars_.lit ? 0 : -1;
+  return LoadInto(stars_.lit, path);
 }
 
 void CVideoBrowseList::Release() {

@@ -16,11 +16,6 @@ std::int64_t NumberOf(const platform::OptionalText& text) {
 
 }  // namespace
 
-int CVideoInfoPanel::Load(platform::Image& slot, std::u16string_view path) {
-  slot = LoadPicture(path);
-  return slot ? 0 : -1;
-}
-
 void CVideoInfoPanel::SetVideo(std::shared_ptr<CVideoDetail> video,
                                const CColumnListModel& channels) {
   if (!video) return;

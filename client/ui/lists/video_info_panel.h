@@ -10,6 +10,7 @@
 #include "client/ui/fitted_picture.h"
 #include "client/ui/mem_canvas.h"
 #include "client/ui/skin_ctrl.h"
+#include "client/ui/skin_files.h"
 
 namespace vemla {
 
@@ -33,9 +34,9 @@ class CVideoInfoPanel final : public CSkinCtrl {
   ~CVideoInfoPanel() override { Release(); }
 
   // -1 when the picture can't be loaded.
-  int SetPlayImage(std::u16string_view path) { return Load(play_icon_, path); }
-  int SetStarNormalImage(std::u16string_view path) { return Load(unlit_star_, path); }
-  int SetStarSelImage(std::u16string_view path) { return Load(lit_star_, path); }
+  int SetPlayImage(std::u16string_view path) { return LoadInto(play_icon_, path); }
+  int SetStarNormalImage(std::u16string_view path) { return LoadInto(unlit_star_, path); }
+  int SetStarSelImage(std::u16string_view path) { return LoadInto(lit_star_, path); }
   /// The detail page's background, not owned.
   void SetBackgroundCanvas(const CMemCanvas* background) { background_ = background; }
   /// Takes the channel's name from the channel with the video's channel id. Draws nothing, and a
@@ -53,7 +54,6 @@ class CVideoInfoPanel final : public CSkinCtrl {
   void Draw(Canvas& canvas) override;
 
  private:
-  static int Load(platform::Image& slot, std::u16string_view path);
   Rect PictureArea() const { return kPicture.Moved(GetRect().origin()); }
   void Paint(Canvas& canvas);
   void PaintPicture(Canvas& canvas) const;
