@@ -12,6 +12,7 @@
 #include "client/screens/pages/register_page.h"
 #include "client/screens/pages/share_text.h"
 #include "client/screens/pages/video_detail_page.h"
+#include "client/screens/pages/video_list_pages.h"
 #include "client/screens/popups/menu_popup.h"
 #include "client/ui/skin_files.h"
 #include "demo/catalogue.h"
@@ -24,6 +25,7 @@ constexpr Point kUserSpaceTab = {240, 712};
 constexpr Point kOptionsTab = {432, 712};
 constexpr Point kProcessingTab = {240, 84};
 constexpr Point kFirstRow = {240, 135};
+constexpr int kMySeen = 5;
 constexpr Point kBackButton = {63, 31};
 constexpr Point kCornerButton = {416, 31};  // Search, Logout or Put comment.
 // The login page.
@@ -55,14 +57,15 @@ class AccountJourney : public ShellJourney {
   /// Nothing over the main dialog.
   bool NoDialog() const { return platform::Screen::ActiveDialog() == &dialog_; }
 
+  /// The id of the popup that is up, or 0.
+  static int ShownMenu() {
+    const auto* host = dynamic_cast<const CFinderDlg*>(platform::Screen::ActiveDialog());
+    return host ? host->panel().GetId() : 0;
+  }
   /// Taps the entry of the menu popup that is up.
   void WhenMenu(int type, int command) {
     Step(
-        "menu " + std::to_string(type),
-        [type] {
-          const auto* host = dynamic_cast<const CFinderDlg*>(platform::Screen::ActiveDialog());
-          return host && host->panel().GetId() == type;
-        },
+        "menu " + std::to_string(type), [type] { return ShownMenu() == type; },
         [type, command] {
           const MenuDescription& menu = *FindMenu(type);
           const Rect frame =
@@ -279,9 +282,46 @@ TEST_F(AccountJourney, AboutScrollsAndMyUploadsSwitchTabs) {
   });
   WhenPage(PageType::MyUploads, [&] {
     const auto processing = service_->Requests("/uploading");
-    EXPECT_GT(processing.size(), processing_asked);
+    // One tap asks for the tab's first page. The tab is empty, and a reply that offers no page
+    // is asked for once more at once, as any whose list is missing.
+    EXPECT_EQ(processing.size(), processing_asked + 2);
     for (const auto& request : processing) EXPECT_EQ(request.Param("page"), "0");
     EXPECT_EQ(Shown<CMyUploadPage>()->tab_bar().GetCurrent(), 1);
+    dialog_.CloseClient();
+  });
+  EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(AccountJourney, WatchedHistoryDeletesAndOpensItsVideos) {
+  // Watched in an earlier run: the newest is listed first.
+  const auto videos = service_->Snapshot().videos;
+  ASSERT_GE(videos.size(), 2u);
+  for (const auto& video : {videos[1], videos[0]}) {
+    CVideoDetail watched;
+    watched.item_id = platform::FromUtf8(video.id);
+    watched.title = platform::FromUtf8(video.title);
+    Model().watch_history.AddToWatchHistory(watched);
+  }
+  CDataCenter::DestroyInstance();
+  RememberDemoLogin();
+
+  const auto listed = [this] { return Shown<CVideoListPages>()->rows().GetCount(); };
+  WhenPage(PageType::Featured, [] { Tap(kUserSpaceTab); });
+  WhenMenu(1, kMySeen);
+  WhenPage(PageType::History, [&] {
+    ASSERT_EQ(listed(), 2);
+    Shoot("history");
+    Tap(kFirstRow);
+  });
+  Step(
+      "the item's popup", [] { return ShownMenu() == 17; }, [] { Shoot("history_popup"); });
+  WhenMenu(17, CMD_DELETE);
+  Step(
+      "the row left", [&] { return NoDialog() && listed() == 1; }, [] { Tap(kFirstRow); });
+  WhenMenu(17, CMD_DETAIL);
+  WhenPage(PageType::VideoDetail, [&] {
+    EXPECT_EQ(Model().video_detail.detail->item_id, platform::FromUtf8(videos[1].id));
+    ASSERT_EQ(Model().watch_history.items().size(), 1u);
     dialog_.CloseClient();
   });
   EXPECT_EQ(Run(), 0);
