@@ -54,9 +54,8 @@ int CMyUploadPage::Create(platform::Window& host) {
 }
 
 void CMyUploadPage::LayoutContent(const Rect& page) {
-  const Rect tabs = {page.left, page.top + 62, page.right, page.top + 107};
-  tab_bar_.SetRect(tabs);
-  list_.SetRect({page.left, tabs.bottom + 10, page.right, page.bottom - 82});
+  tab_bar_.SetRect(page_frame::Tabs(page));
+  list_.SetRect(page_frame::TabbedList(page));
 }
 
 int CMyUploadPage::FillList() {

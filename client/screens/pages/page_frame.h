@@ -27,6 +27,13 @@ constexpr Rect SearchButton(const Rect& page) {
 constexpr Rect List(const Rect& page) {
   return {page.left, page.top + 72, page.right, page.bottom - 82};
 }
+/// A tabbed list page: its tab bar under the title, and the list under the bar.
+constexpr Rect Tabs(const Rect& page) {
+  return {page.left, page.top + 62, page.right, page.top + 107};
+}
+constexpr Rect TabbedList(const Rect& page) {
+  return {page.left, page.top + 117, page.right, page.bottom - 82};
+}
 constexpr Rect NavBar(const Rect& page) {
   return {page.left, page.bottom - 72, page.right, page.bottom};
 }

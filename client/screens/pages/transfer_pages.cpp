@@ -68,8 +68,8 @@ int CTransferManagerPage<List>::Create(platform::Window& host) {
 
 template <class List>
 void CTransferManagerPage<List>::LayoutContent(const Rect& page) {
-  tab_bar_.SetRect({page.left, page.top + 62, page.right, page.top + 107});
-  list_.SetRect({page.left, page.top + 117, page.right, page.bottom - 82});
+  tab_bar_.SetRect(page_frame::Tabs(page));
+  list_.SetRect(page_frame::TabbedList(page));
 }
 
 template <class List>
