@@ -379,15 +379,18 @@ TEST_F(TransferJourney, LogoutDuringAnUploadStopsItAndLeavesNoRow) {
 }
 
 TEST_F(TransferJourney, TheCameraGivesTheFormItsFileOrSaysThatThereIsNone) {
+  // The camera is set before the client starts and missing until the second tap: the client's
+  // threads read the environment, so it must not change while they run.
   const auto camera = std::filesystem::path(::testing::TempDir()) / "fake_camera.sh";
-  std::ofstream(camera) << "#!/bin/sh\nprintf 'shot' > \"$1\"\n";
-  std::filesystem::permissions(camera, std::filesystem::perms::owner_all);
+  std::filesystem::remove(camera);
+  setenv("VEMLA_CAMERA", camera.c_str(), 1);
   RememberDemoLogin();
   OpenUploadForm();
   OnPage(dialog_, PageType::Upload, [] { Tap(kShoot); });
   OnMessage(u"摄像头不可用");
   OnPage(dialog_, PageType::Upload, [&] {
-    setenv("VEMLA_CAMERA", camera.c_str(), 1);
+    std::ofstream(camera) << "#!/bin/sh\nprintf 'shot' > \"$1\"\n";
+    std::filesystem::permissions(camera, std::filesystem::perms::owner_all);
     Tap(kShoot);
   });
   Do(
@@ -402,7 +405,6 @@ TEST_F(TransferJourney, TheCameraGivesTheFormItsFileOrSaysThatThereIsNone) {
         EXPECT_TRUE(path.starts_with(u"\\My Documents\\VID_")) << platform::ToUtf8(path);
         EXPECT_EQ(ReadFile(*platform::HostPath(path)), "shot");
         EXPECT_EQ(form->title_box().GetText(), path.substr(14, path.size() - 18));
-        unsetenv("VEMLA_CAMERA");
         Tap(kOptionsTab);
       });
   OnPopup(PopupType::OptionsSignedIn, [] { Tap(MenuButton(PopupType::Options, kExit)); });
