@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "client/screens/pages/transfer_pages.h"
 #include "client/screens/pages/video_detail_page.h"
+#include "client/screens/popups/menu_popup.h"
 #include "client/screens/popups/popup_host.h"
 #include "client/ui/skin_files.h"
 #include "tests/journeys/shell_journey.h"
@@ -19,6 +21,10 @@ namespace robot = platform::robot;
 using platform::Screen;
 
 constexpr Point kFirstVideo = {240, 135};
+constexpr Point kDownloadButton = {239, 249};
+constexpr Point kOptionsTab = {432, 712};
+constexpr Point kFirstDownload = {240, 180};
+constexpr Point kFinishedTab = {360, 84};
 // On the turned screen, where the player lies below the title bar: its window is 800 × 428 at
 // y 52, the bar its last 135 rows.
 constexpr int kBarTop = 52 + 293;
@@ -71,6 +77,7 @@ class PlayJourney : public ShellJourney {
     });
     for (const demo::Video& video : service_->Snapshot().videos) {
       service_->PutFile(video.fluent_path, bytes);
+      service_->PutFile(video.download_path, bytes);
     }
     fluent_path_ = service_->Snapshot().videos.front().fluent_path;
   }
@@ -279,6 +286,60 @@ TEST_F(SoundJourney, PauseSeekVolumeMuteStopAndFullScreen) {
   EXPECT_LT(Loudness(sound, paused + 0.4, resumed), full * 0.01) << "paused";
   EXPECT_GT(Loudness(sound, resumed + 0.3, resumed + 0.5), full * 0.05) << "resumed";
   EXPECT_LT(seen_blue - resumed, 5) << "the seek went forward at once";
+}
+
+/// The middle of a menu's button on the upright screen, by its place in the menu.
+Point MenuButton(PopupType type, std::size_t index) {
+  const MenuDescription& menu = *FindMenu(static_cast<int>(type));
+  const platform::Rect frame =
+      platform::Rect{0, 0, 480, 748}.Centered(LoadPicture(SkinFile(menu.frame)).size());
+  const platform::Rect button = ArrangeButtons(menu.arrangement, menu.buttons.size(), frame)[index];
+  return {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+}
+
+// Downloaded through the download page, and played from its row with the service gone.
+TEST_F(PlayJourney, AFinishedDownloadPlaysOffline) {
+  ServeEverywhere(clips_.Make("red.flv",
+                              "-f lavfi -i color=c=red:s=320x240:r=25:d=2 -f lavfi -i "
+                              "sine=duration=2 -c:v flv -c:a libmp3lame"),
+                  2000);
+  const auto download_page = [this] { return dynamic_cast<const CDownloadPage*>(dialog_.page()); };
+  const auto menu = [](PopupType type) {
+    const auto* host = dynamic_cast<const CFinderDlg*>(Screen::ActiveDialog());
+    return host && host->panel().GetId() == static_cast<int>(type);
+  };
+  WhenPage(PageType::Featured, [] { Tap(kFirstVideo); });
+  Step(
+      "the details", [this] { return Details() && Details()->loaded(); },
+      [] { Tap(kDownloadButton); });
+  WhenMessage([](std::u16string) { ClosePopup(); });
+  Step(
+      "no popup", [this] { return Screen::ActiveDialog() == &dialog_; }, [] { Tap(kOptionsTab); });
+  Step(
+      "the options", [=, this] { return menu(PopupType::Options); },
+      [] { Tap(MenuButton(PopupType::Options, 0)); });
+  Step(
+      "the download page", [=, this] { return download_page() != nullptr; },
+      [] { Tap(kFinishedTab); });
+  Step(
+      "its row, finished",
+      [=, this] {
+        return download_page()->tab_bar().GetCurrent() == 1 &&
+               download_page()->rows().GetCount() == 1;
+      },
+      [this] {
+        service_.reset();
+        Tap(kFirstDownload);
+      });
+  Step(
+      "its menu", [=, this] { return menu(PopupType::FinishedDownload); },
+      [] { Tap(MenuButton(PopupType::FinishedDownload, 1)); });
+  WhenPlayer("the red picture", [] { return IsRed(VideoColour()); });
+  Step(
+      "the end, back on the downloads",
+      [=, this] { return Screen::ActiveDialog() == &dialog_ && download_page(); },
+      [this] { dialog_.CloseClient(); });
+  EXPECT_EQ(Run(), 0);
 }
 
 struct Failure {
