@@ -210,8 +210,7 @@ TEST_F(SoundJourney, TheVideoIsSeenAndHeardInStepAndEndsCounted) {
   const std::vector<double> beeps = BeepStarts(Samples());
   ASSERT_EQ(beeps.size(), flashes.size());
   for (size_t i = 0; i < beeps.size(); ++i) {
-    EXPECT_NEAR(flashes[i], beeps[i], 0.05) << "flash " << i;
-    std::printf("flash %zu: seen %+.0f ms from its beep\n", i, (flashes[i] - beeps[i]) * 1000);
+    EXPECT_NEAR(flashes[i], beeps[i], 0.05) << "flash " << i << " against its beep";
   }
 }
 
