@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -215,9 +216,8 @@ TEST_F(MediaProbe, SeeksForwardBackAndToTheStartInOneSessionOverHttp) {
     }
   };
   const auto matches_reference = [&] {
-    const auto at = std::ranges::search(reference, crcs);
-    return !crcs.empty() && at.begin() != reference.end() &&
-           (at.begin() - reference.begin()) % 10 == 0;
+    const auto at = std::search(reference.begin(), reference.end(), crcs.begin(), crcs.end());
+    return !crcs.empty() && at != reference.end() && (at - reference.begin()) % 10 == 0;
   };
   decode(12);
   for (const engine::Fraction fraction : {engine::Fraction{2, 3}, {1, 4}, {0, 1}, {9, 10}}) {

@@ -125,8 +125,7 @@ TEST_F(AccountJourney, RegisterLogOutAndLogInThroughTheDetour) {
   Enter(RegisterBox(CRegisterPage::Password), u"pass1");
   Enter(RegisterBox(CRegisterPage::PasswordAgain), u"pass1");
   Step(
-      "no dialog", [this] { return NoDialog(); },
-      [this] { Tap(RegisterBox(CRegisterPage::Code)); });
+      "no dialog", [this] { return NoDialog(); }, [] { Tap(RegisterBox(CRegisterPage::Code)); });
   Step(
       "the input dialog", [this] { return !NoDialog(); },
       [this] {
@@ -147,13 +146,13 @@ TEST_F(AccountJourney, RegisterLogOutAndLogInThroughTheDetour) {
         return Shown<CMySpacePage>() && Model().my_space.user->nickname == u"新人" &&
                !platform::Screen::wait_cursor();
       },
-      [this, &email] {
+      [&email] {
         EXPECT_EQ(Model().login.remembered,
                   (CLoginInfo{.email = email, .password = u"pass1", .is_save = true}));
         Shoot("my_space");
         Tap(kCornerButton);
       });
-  WhenPage(PageType::Login, [this] {
+  WhenPage(PageType::Login, [] {
     EXPECT_FALSE(Model().current_user.signed_in);
     EXPECT_FALSE(Model().my_space.user->nickname);
     Tap(kUserSpaceTab);
@@ -162,7 +161,7 @@ TEST_F(AccountJourney, RegisterLogOutAndLogInThroughTheDetour) {
   WhenMenu(1, 3);
   WhenPage(PageType::Login, [] { Tap(kLoginButton); });
   ExpectMessage(u"登录成功");
-  WhenPage(PageType::Favorites, [this] {
+  WhenPage(PageType::Favorites, [] {
     EXPECT_TRUE(Model().current_user.signed_in);
     Tap(kBackButton);
   });
@@ -182,7 +181,7 @@ TEST_F(AccountJourney, SignedInByItselfCommentsActsOnAndSharesAVideo) {
   RememberDemoLogin();
   OptionalText sms_url;
 
-  WhenPage(PageType::Featured, [this] {
+  WhenPage(PageType::Featured, [] {
     EXPECT_TRUE(Model().current_user.signed_in);
     Tap(kFirstRow);
   });

@@ -57,4 +57,11 @@ class CTransferManagerPage : public CFramedPage,
 using CDownloadPage = CTransferManagerPage<CDownloadList>;
 using CUploadManagerPage = CTransferManagerPage<CUploadTaskList>;
 
+// Defined with the pages' code; declared here so that no file building a page looks for a
+// generic definition.
+template <>
+const TransferPageKind CDownloadPage::kKind;
+template <>
+const TransferPageKind CUploadManagerPage::kKind;
+
 }  // namespace vemla

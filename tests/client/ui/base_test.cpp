@@ -40,10 +40,10 @@ TEST_F(BaseTest, CanvasIsCreatedOnlyWithASize) {
   EXPECT_FALSE(canvas.IsCreated());
 
   ASSERT_EQ(canvas.Create({30, 20}), CMemCanvas::kCreated);
-  EXPECT_EQ(canvas.GetRect(), Rect(0, 0, 30, 20));
+  EXPECT_EQ(canvas.GetRect(), (Rect{0, 0, 30, 20}));
   for (Size empty : {Size{0, 20}, Size{30, 0}}) {
     EXPECT_EQ(canvas.Create(empty), CMemCanvas::kNoSize);
-    EXPECT_EQ(canvas.GetRect(), Rect(0, 0, 30, 20)) << "an empty size changes nothing";
+    EXPECT_EQ(canvas.GetRect(), (Rect{0, 0, 30, 20})) << "an empty size changes nothing";
   }
   canvas.Free();
   EXPECT_FALSE(canvas.IsCreated());
@@ -140,7 +140,7 @@ class NavBarTest : public BaseTest {
 
 TEST_F(NavBarTest, TabsShareTheWidthAndLeaveTheRemainder) {
   ASSERT_EQ(bar().GetCount(), 5u);
-  EXPECT_EQ(bar().item(4).GetRect(), Rect(384, 676, 480, 748));
+  EXPECT_EQ(bar().item(4).GetRect(), (Rect{384, 676, 480, 748}));
   const platform::Image shown = host_.Paint({490, 748});
   EXPECT_EQ(shown.PixelAt({481, 700}), HostWindow::kGround);
   EXPECT_NE(shown.PixelAt({479, 700}), HostWindow::kGround);

@@ -69,7 +69,7 @@ class TabBarTest : public ChoiceAndBarsTest {
 };
 
 TEST_F(TabBarTest, TouchingAnotherTabMakesItCurrentAndSendsItsId) {
-  EXPECT_EQ(bar_.tab(1).GetRect(), Rect(240, 72, 480, 122));
+  EXPECT_EQ(bar_.tab(1).GetRect(), (Rect{240, 72, 480, 122}));
   const Image first = host_.Paint({490, 748});
   EXPECT_EQ(first.PixelAt({12, 80}), platform::kBlack) << "the current tab is filled";
   EXPECT_EQ(first.PixelAt({252, 80}), TabLooks().background);
@@ -112,11 +112,11 @@ class KeywordListTest : public ChoiceAndBarsTest {
 };
 
 TEST_F(KeywordListTest, KeywordsFollowTheTitleAndAreCutAtTheirWidth) {
-  EXPECT_EQ(list_.GetTitleRect(), Rect(10, 200, 135, 240));
+  EXPECT_EQ(list_.GetTitleRect(), (Rect{10, 200, 135, 240}));
   for (const char16_t* keyword : {u"一二三四五六七八九十", u"ab"}) list_.AddItem(keyword);
   EXPECT_EQ(list_.AddItem(std::nullopt), -1);
   list_.Layout();
-  EXPECT_EQ(list_.item(0).GetRect(), Rect(145, 200, 241, 240));
+  EXPECT_EQ(list_.item(0).GetRect(), (Rect{145, 200, 241, 240}));
   EXPECT_EQ(list_.item(1).GetRect().left, 251);
   EXPECT_EQ(host_.Paint().PixelAt({4, 220}), CKeywordList::kBackground);
 }

@@ -52,7 +52,7 @@ class PictureControlsTest : public ::testing::Test {
 };
 
 TEST_F(PictureControlsTest, AButtonPostsItsIdForATapInsideIt) {
-  EXPECT_EQ(button_.GetImageSize(), Size(87, 52));
+  EXPECT_EQ(button_.GetImageSize(), (Size{87, 52}));
   EXPECT_NE(normal_.PixelAt({60, 30}), HostWindow::kGround);
   button_.OnPenDown(At(30, 10));
   EXPECT_NE(host_.Paint(), normal_) << "pressed";
@@ -100,7 +100,7 @@ TEST_F(PictureControlsTest, ALaterPictureIsDrawnOverTheFirst) {
   image.Create(host_);
   image.SetRect({0, 0, 16, 16});
   ASSERT_EQ(image.SetImageFromBuffer(Png(Rgb(0xFF0000))), 0);
-  EXPECT_EQ(image.GetImageSize(), Size(8, 8));
+  EXPECT_EQ(image.GetImageSize(), (Size{8, 8}));
   host_.controls = {&image};
   EXPECT_EQ(host_.Paint().PixelAt({15, 15}), Rgb(0xFF0000)) << "stretched to the rectangle";
 

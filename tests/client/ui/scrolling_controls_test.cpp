@@ -58,7 +58,7 @@ TEST_F(ScrollingControlsTest, ATextLongerThanTheViewScrolls) {
   SetUpText(view);
   EXPECT_EQ(view.GetMaxOffset(), 20) << "110 pixels of text in 90";
   EXPECT_TRUE(view.scroll_bar().IsVisible());
-  EXPECT_EQ(view.scroll_bar().GetRect(), Rect(195, 0, 200, 100));
+  EXPECT_EQ(view.scroll_bar().GetRect(), (Rect{195, 0, 200, 100}));
 
   view.SetText(u"一");
   EXPECT_FALSE(view.IsScrollable());
@@ -262,7 +262,7 @@ TEST_F(ScrollingControlsTest, ARadioListWithoutPicturesShowsItsTexts) {
   list.OnPenDown(At(10, 25));
   list.OnPenUp(At(10, 25));
   EXPECT_EQ(list.GetSelected(), 0);
-  EXPECT_EQ(list.item(0).GetRect(), Rect(0, 0, 100, 50));
+  EXPECT_EQ(list.item(0).GetRect(), (Rect{0, 0, 100, 50}));
   EXPECT_EQ(host_.Paint().PixelAt({299, 99}), platform::kBlack) << "no background: black";
 }
 

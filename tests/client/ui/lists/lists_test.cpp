@@ -360,7 +360,7 @@ class VideoBrowseListTest : public ListsTest {
 TEST_F(VideoBrowseListTest, ANewListShowsItsLoadingRowAndAsksForNoPictures) {
   const CListRow* loading = list_.loading_row();
   ASSERT_NE(loading, nullptr);
-  EXPECT_EQ(loading->GetRect(), Rect(20, 0, 460, 100));
+  EXPECT_EQ(loading->GetRect(), (Rect{20, 0, 460, 100}));
   EXPECT_FALSE(list_.scroller().scrollable());
   const platform::Image shown = host_.Paint();
   EXPECT_NE(shown.PixelAt({60, 50}), platform::kBlack) << "the default picture";
@@ -380,7 +380,7 @@ TEST_F(VideoBrowseListTest, RowsLieTenPixelsApartAndTheFirstVisibleIsReported) {
   list_.Layout();
   EXPECT_EQ(list_.scroller().maximum(), 370) << "8 rows take 870 pixels";
   EXPECT_TRUE(list_.scroll_bar().IsVisible());
-  EXPECT_EQ(list_.row(3).GetRect(), Rect(20, 330, 460, 430));
+  EXPECT_EQ(list_.row(3).GetRect(), (Rect{20, 330, 460, 430}));
 
   host_.messages.clear();
   list_.SetScrollPos(250);
@@ -444,15 +444,15 @@ TEST_F(VideoBrowseListTest, AThumbnailOutOfViewIsPaintedOnlyWhenTheRowComesBack)
 TEST_F(ListsTest, TheChannelGridAndTheRelatedStripPlaceTheirTiles) {
   auto channels = Make(kKinds[1], 3);
   channels->SetRect({0, 0, 480, 150});
-  EXPECT_EQ(channels->row(0).GetRect(), Rect(33, 0, 223, 90));
-  EXPECT_EQ(channels->row(1).GetRect(), Rect(256, 0, 446, 90));
-  EXPECT_EQ(channels->row(2).GetRect(), Rect(33, 100, 223, 190));
+  EXPECT_EQ(channels->row(0).GetRect(), (Rect{33, 0, 223, 90}));
+  EXPECT_EQ(channels->row(1).GetRect(), (Rect{256, 0, 446, 90}));
+  EXPECT_EQ(channels->row(2).GetRect(), (Rect{33, 100, 223, 190}));
   EXPECT_EQ(channels->scroller().maximum(), 210 - 150);
 
   auto related = Make(kKinds[2], 5);
   EXPECT_EQ(related->scroller().maximum(), 160);
   for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(related->row(i).GetRect(), Rect(130 * i, 0, 130 * i + 120, 142));
+    EXPECT_EQ(related->row(i).GetRect(), (Rect{130 * i, 0, 130 * i + 120, 142}));
   const platform::Image shown = host_.Paint();
   EXPECT_NE(shown.PixelAt({60, 45}), HostWindow::kGround);
 }
