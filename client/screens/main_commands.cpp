@@ -53,12 +53,7 @@ enum PageCommand {
   CMD_AGREEMENT = 25,
 };
 
-constexpr int kFirstPage = 0;
 constexpr std::u16string_view kNotYet = u"抱歉，本功能尚未实现";
-
-CRequestInfo PageOnly(PageType page, RequestType request = RequestType::None) {
-  return {.page_type = page, .request_type = request};
-}
 
 bool IsTranscoded(const OptionalText& flag) { return flag && platform::LeadingInteger(*flag) == 1; }
 
@@ -75,6 +70,12 @@ void CMainDlg::OpenUrlInBrowser(const std::u16string& address) {
 }
 
 void CMainDlg::OnSkinCommand(int command) {
+  // The video's buttons act on the details that their page shows, and on no other page.
+  const bool video_command = command >= CMD_PLAY_FLUENT && command <= CMD_BURY;
+  if (video_command &&
+      (!IsCurrent(VideoDetail) || !CDataCenter::GetInstance().video_detail.detail)) {
+    return;
+  }
   switch (command) {
     case CMD_BACK: return NavigateBack();
     case CMD_SEARCH: return TopLevel(PageOnly(Search, RequestType::RankingList));

@@ -64,6 +64,12 @@ class CMainDlg : public platform::Window, private ServerActions {
   void ApplyFullScreenLayout();
   void LoadBackgrounds();
 
+  static constexpr int kFirstPage = 0;
+  /// A request that shows a page, with no parameters.
+  static CRequestInfo PageOnly(PageType page, RequestType request = RequestType::None) {
+    return {.page_type = page, .request_type = request};
+  }
+
   /// The current page in its role, when it is one of the types; else none.
   template <class Role>
   Role* PageAs(Role* (CPage::*role)(), std::initializer_list<PageType> types) const;

@@ -35,12 +35,6 @@ enum MenuChoice {
   kLogout = 13,
 };
 
-constexpr int kFirstPage = 0;
-
-CRequestInfo PageOnly(PageType page, RequestType request = RequestType::None) {
-  return {.page_type = page, .request_type = request};
-}
-
 void Navigate(CMainDlg& dialog, const CRequestInfo& request, CNavHistory::Mode mode) {
   // A type without a page leaves the history as it is.
   if (!FindPageKind(request.page_type)) return;

@@ -7,6 +7,7 @@
 #include "client/screens/pages/video_detail_page.h"
 #include "client/screens/pages/video_list_pages.h"
 #include "client/screens/popups/comment_popup.h"
+#include "client/ui/ui_messages.h"
 #include "tests/journeys/shell_journey.h"
 
 namespace vemla::journeys {
@@ -121,9 +122,16 @@ TEST_F(PagesJourney, DetailsRelatedCommentsAndBackToTheSamePlace) {
     EXPECT_EQ(Requests("/iteminfo"), details_asked + 2);
     Tap(kBackButton);
   });
-  // Back to the list, where it was.
+  // Back to the list, where it was; the video's commands, stray there, do nothing.
   WhenPage(PageType::Featured, [&] {
     EXPECT_EQ(dialog_.page()->GetHistoryPos(), scrolled);
+    for (int command = 5; command <= 12; ++command) {
+      dialog_.mailbox().Send({.id = WM_SKIN_COMMAND, .value = command});
+    }
+  });
+  Then([&] {
+    EXPECT_EQ(CurrentPage(), PageType::Featured);
+    EXPECT_EQ(ShownMessage(), nullptr);
     dialog_.CloseClient();
   });
   EXPECT_EQ(Run(), 0);

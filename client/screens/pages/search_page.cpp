@@ -3,6 +3,7 @@
 #include "client/model/data_center.h"
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
+#include "client/screens/pages/video_list_pages.h"
 #include "client/screens/popups/popup_host.h"
 #include "client/ui/skin_files.h"
 #include "platform/core/format.h"
@@ -93,12 +94,7 @@ int CSearchPage::Create(platform::Window& host) {
   keyword_links_.SetUnderlineFont(22, platform::Font::kBold);
   keyword_links_.SetTitle(u"我的搜索：");
   for (const auto& keyword : model.search_history.keywords()) keyword_links_.AddItem(keyword);
-  list_.Create(host);
-  list_.SetItemBkNormal(SkinFile(u"VideoItemNormalBk.png"));
-  list_.SetItemBkSelected(SkinFile(u"VideoItemSelBk.png"));
-  list_.SetStarNormalImage(SkinFile(u"StarNormal.png"));
-  list_.SetStarSelImage(SkinFile(u"StarSel.png"));
-  list_.SetBackgroundCanvas(background());
+  CreateVideoRows(list_, host, background());
 
   for (CSkinCtrl* control : std::initializer_list<CSkinCtrl*>{
            &search_area_, &keyword_box_, &search_button_, &result_text_, &splitters_[0],

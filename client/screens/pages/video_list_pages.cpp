@@ -33,17 +33,21 @@ const VideoListPageKind& VideoListPageKindOf(PageType type) {
   return *std::ranges::find(kKinds, type, &VideoListPageKind::type);
 }
 
+void CreateVideoRows(CVideoBrowseList& rows, platform::Window& host, const CMemCanvas* background) {
+  rows.Create(host);
+  rows.SetItemBkNormal(SkinFile(u"VideoItemNormalBk.png"));
+  rows.SetItemBkSelected(SkinFile(u"VideoItemSelBk.png"));
+  rows.SetStarNormalImage(SkinFile(u"StarNormal.png"));
+  rows.SetStarSelImage(SkinFile(u"StarSel.png"));
+  rows.SetBackgroundCanvas(background);
+}
+
 CVideoListPages::CVideoListPages(const VideoListPageKind& kind)
     : CFramedPage({.back = kind.back, .title = kind.title}), kind_(kind) {}
 
 int CVideoListPages::Create(platform::Window& host) {
   CreateFrame(host);
-  list_.Create(host);
-  list_.SetItemBkNormal(SkinFile(u"VideoItemNormalBk.png"));
-  list_.SetItemBkSelected(SkinFile(u"VideoItemSelBk.png"));
-  list_.SetStarNormalImage(SkinFile(u"StarNormal.png"));
-  list_.SetStarSelImage(SkinFile(u"StarSel.png"));
-  list_.SetBackgroundCanvas(background());
+  CreateVideoRows(list_, host, background());
   AddDrawn(list_);
   AddPen(list_, ChildControls::Pen::Drags);
 

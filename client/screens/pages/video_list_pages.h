@@ -47,6 +47,9 @@ class CVideoListPages : public CFramedPage, private ListRole {
   int shown_generation_ = -1;
 };
 
+/// Creates a list of videos in the look that every list of videos has, over the page's background.
+void CreateVideoRows(CVideoBrowseList& rows, platform::Window& host, const CMemCanvas* background);
+
 const VideoListPageKind& FeaturedPageKind();
 const VideoListPageKind& VideoListPageKindOf(PageType type);
 

@@ -50,19 +50,8 @@ void CCommentPopup::LayoutContent(const Rect& frame) {
 }
 
 void CCommentPopup::Draw(Canvas& canvas) {
-  if (!IsVisible()) return;
-  if (!composed_.IsCreated()) composed_.Create(GetRect().size());
-  // Composed afresh each time, so that the close button shows as it is pressed.
-  if (Canvas* composing = composed_.canvas()) {
-    DrawBackdrop(*composing);
-    DrawFrame(*composing);
-    text_.SetBackgroundCanvas(&composed_);
-    composed_.CopyTo(canvas, GetRect());
-  } else {
-    DrawBackdrop(canvas);
-    DrawFrame(canvas);
-  }
-  DrawContent(canvas);
+  DrawComposed(canvas, composed_,
+               [this](const CMemCanvas* composed) { text_.SetBackgroundCanvas(composed); });
 }
 
 void CCommentPopup::Release() {
