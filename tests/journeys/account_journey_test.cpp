@@ -97,15 +97,6 @@ class AccountJourney : public ShellJourney {
     Step(
         "no dialog", [this] { return NoDialog(); }, [point] { Tap(point); });
   }
-  /// Signs in by itself at the start, from the stored login, as after a restart.
-  static void RememberDemoLogin() {
-    CLoginModel& login = Model().login;
-    login.remembered = {.email = platform::FromUtf8(demo::kDemoEmail),
-                        .password = platform::FromUtf8(demo::kDemoPassword),
-                        .is_save = true};
-    login.SaveLoginInfo();
-    CDataCenter::DestroyInstance();
-  }
 };
 
 TEST_F(AccountJourney, RegisterLogOutAndLogInThroughTheDetour) {

@@ -7,15 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "client/model/data_center.h"
 #include "client/screens/main_dialog.h"
 #include "client/screens/popups/message_popup.h"
 #include "client/screens/popups/popup_host.h"
+#include "demo/catalogue.h"
 #include "demo/service.h"
 #include "platform/core/message_loop.h"
 #include "platform/gui/robot.h"
@@ -60,8 +61,10 @@ class ShellJourney : public ::testing::Test {
   }
 
   /// Runs the client and the steps; the answer is how the client ended. All steps must have run.
-  int Run() {
-    return steps_.While([&] { return dialog_.RunModal(); });
+  int Run() { return Run(dialog_); }
+  /// The same with another dialog: the program started again.
+  int Run(CMainDlg& dialog) {
+    return steps_.While([&] { return dialog.RunModal(); });
   }
 
   /// Runs the client with the user's part as one function.
@@ -88,6 +91,15 @@ class ShellJourney : public ::testing::Test {
   /// In the dialog's coordinates.
   static void Tap(Point point) {
     platform::robot::Tap({point.x, point.y + platform::kTitleBarHeight});
+  }
+  /// Signs in by itself at the start, from the stored login, as after a restart.
+  static void RememberDemoLogin() {
+    CLoginModel& login = CDataCenter::GetInstance().login;
+    login.remembered = {.email = platform::FromUtf8(demo::kDemoEmail),
+                        .password = platform::FromUtf8(demo::kDemoPassword),
+                        .is_save = true};
+    login.SaveLoginInfo();
+    CDataCenter::DestroyInstance();
   }
   static void Shoot(const std::string& name) {
     const auto file = std::filesystem::path(::testing::TempDir()) / ("journey_" + name + ".png");

@@ -2,7 +2,6 @@
 // paused, carried over a restart and finished; an upload picked in the file dialog, paused,
 // finished and listed among the user's uploads; a logout while an upload runs; and the upgrade
 // package, opened when the service signed it and never when it didn't.
-#include <deque>
 #include <fstream>
 
 #include "client/model/data_center.h"
@@ -70,15 +69,8 @@ std::string PathOf(const OptionalText& address) {
 
 class TransferJourney : public ShellJourney {
  protected:
-  using Ready = std::function<bool()>;
-
-  /// Steps of this file's own, so that a test can run a second dialog: the program restarted.
-  void Do(
-      std::string what, Ready ready, Act act = [] {}) {
-    steps_.push_back({std::move(what), std::move(ready), std::move(act)});
-  }
   void OnPage(CMainDlg& dialog, PageType type, Act act) {
-    Do(
+    Step(
         "page " + std::to_string(static_cast<int>(type)),
         [&dialog, type] {
           return dialog.page() && dialog.page()->type() == type &&
@@ -87,51 +79,21 @@ class TransferJourney : public ShellJourney {
         std::move(act));
   }
   void OnPopup(PopupType type, Act act) {
-    Do(
+    Step(
         "popup " + std::to_string(static_cast<int>(type)), [type] { return Showing(type); },
         std::move(act));
   }
   void OnMessage(std::u16string expected) {
-    Do(
+    Step(
         "a message", [] { return ShownMessage() != nullptr; },
         [expected] {
           EXPECT_EQ(ShownMessage()->text(), expected);
           ClosePopup();
         });
   }
-  int RunSteps(CMainDlg& dialog) {
-    platform::Timer ticks;
-    auto deadline = platform::Clock::now() + kLimit;
-    ticks.Start(std::chrono::milliseconds(10), [&] {
-      if (steps_.empty() || platform::robot::InputPending()) return;
-      if (steps_.front().ready()) {
-        const auto step = std::move(steps_.front());
-        steps_.pop_front();
-        deadline = platform::Clock::now() + kLimit;
-        step.act();
-      } else if (platform::Clock::now() > deadline) {
-        ADD_FAILURE() << "never came: " << steps_.front().what;
-        steps_.clear();
-        platform::robot::CloseDesktopWindow();
-      }
-    });
-    const int ended = dialog.RunModal();
-    EXPECT_TRUE(steps_.empty()) << "left: " << steps_.front().what;
-    steps_.clear();
-    return ended;
-  }
-
   template <class Page>
   static const Page* Shown(const CMainDlg& dialog) {
     return dynamic_cast<const Page*>(dialog.page());
-  }
-  static void RememberDemoLogin() {
-    CLoginModel& login = Model().login;
-    login.remembered = {.email = platform::FromUtf8(demo::kDemoEmail),
-                        .password = platform::FromUtf8(demo::kDemoPassword),
-                        .is_save = true};
-    login.SaveLoginInfo();
-    CDataCenter::DestroyInstance();
   }
   /// Opens the upload form from the navigation bar.
   void OpenUploadForm() {
@@ -141,7 +103,7 @@ class TransferJourney : public ShellJourney {
   /// Fills the form with the file and the first channel, and sends it.
   void SubmitUpload(const std::filesystem::path& file) {
     OnPage(dialog_, PageType::Upload, [] { Tap(kSelectFile); });
-    Do("the file dialog", [file] { return platform::robot::AnswerFileDialog(file); });
+    Step("the file dialog", [file] { return platform::robot::AnswerFileDialog(file); });
     OnPage(dialog_, PageType::Upload, [] { Tap(kSelectChannel); });
     OnPopup(PopupType::ChannelChoice, [] {
       const auto& popup = static_cast<const CRadioPopup&>(*ShownPanel());
@@ -166,7 +128,7 @@ class TransferJourney : public ShellJourney {
   }
   /// The one upload on the manager page, once it runs.
   void WhenUploadRuns(std::shared_ptr<CUploadInfo>& item, Act act) {
-    Do(
+    Step(
         "the upload running",
         [this, &item] {
           const auto* page = Shown<CUploadManagerPage>(dialog_);
@@ -190,19 +152,6 @@ class TransferJourney : public ShellJourney {
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     return program.string() + " " + out.string();
   }
-  void Then(Act act) {
-    Do(
-        "input served", [] { return true; }, std::move(act));
-  }
-
- private:
-  static constexpr auto kLimit = std::chrono::seconds(60);
-  struct Pending {
-    std::string what;
-    Ready ready;
-    Act act;
-  };
-  std::deque<Pending> steps_;
 };
 
 constexpr std::size_t kDownloadManager = 0;
@@ -222,7 +171,7 @@ TEST_F(TransferJourney, DownloadPausedOverARestartEndsAsTheServedFile) {
   OnMessage(u"该视频已成功加到下载列表中");
   Then([] { Tap(kOptionsTab); });
   OnPopup(PopupType::Options, [] { Tap(MenuButton(PopupType::Options, kDownloadManager)); });
-  Do(
+  Step(
       "the download running",
       [&] {
         const auto* page = Shown<CDownloadPage>(dialog_);
@@ -238,7 +187,7 @@ TEST_F(TransferJourney, DownloadPausedOverARestartEndsAsTheServedFile) {
     Shoot("popup_running_download");
     Tap(MenuButton(PopupType::RunningDownload, 1));
   });
-  Do(
+  Step(
       "paused", [&] { return item->state == TransferState::Paused && !ShownPanel(); },
       [&] {
         service_->ClearFaults();
@@ -248,17 +197,17 @@ TEST_F(TransferJourney, DownloadPausedOverARestartEndsAsTheServedFile) {
     Shoot("popup_stopped_download");
     ClosePopup();
   });
-  Do(
+  Step(
       "no popup", [] { return !ShownPanel(); }, [] { Tap(kOptionsTab); });
   OnPopup(PopupType::Options, [] { Tap(MenuButton(PopupType::Options, kExit)); });
-  RunSteps(dialog_);
+  Run(dialog_);
   item.reset();
 
   // The program again: the download is paused where it stopped, and goes on from there.
   CMainDlg restarted;
   OnPage(restarted, PageType::Featured, [] { Tap(kOptionsTab); });
   OnPopup(PopupType::Options, [] { Tap(MenuButton(PopupType::Options, kDownloadManager)); });
-  Do(
+  Step(
       "the download paused",
       [&] {
         const auto* page = Shown<CDownloadPage>(restarted);
@@ -268,10 +217,10 @@ TEST_F(TransferJourney, DownloadPausedOverARestartEndsAsTheServedFile) {
       },
       [] { Tap(kFirstRow); });
   OnPopup(PopupType::StoppedDownload, [] { Tap(MenuButton(PopupType::StoppedDownload, 1)); });
-  Do(
+  Step(
       "finished", [&] { return item->state == TransferState::Finished; },
       [&] { Tap(kFinishedTab); });
-  Do(
+  Step(
       "on the finished tab",
       [&] {
         const auto* page = Shown<CDownloadPage>(restarted);
@@ -291,10 +240,10 @@ TEST_F(TransferJourney, DownloadPausedOverARestartEndsAsTheServedFile) {
     Shoot("popup_finished_download");
     ClosePopup();
   });
-  Do(
+  Step(
       "no popup", [] { return !ShownPanel(); }, [] { Tap(kOptionsTab); });
   OnPopup(PopupType::Options, [] { Tap(MenuButton(PopupType::Options, kExit)); });
-  RunSteps(restarted);
+  Run(restarted);
 }
 
 TEST_F(TransferJourney, UploadPickedPausedAndResumedArrivesWholeAndIsListed) {
@@ -311,7 +260,7 @@ TEST_F(TransferJourney, UploadPickedPausedAndResumedArrivesWholeAndIsListed) {
     Shoot("popup_running_upload");
     Tap(MenuButton(PopupType::RunningUpload, 1));
   });
-  Do(
+  Step(
       "paused", [&] { return item->state == TransferState::Paused && !ShownPanel(); },
       [this] {
         service_->ClearFaults();
@@ -321,10 +270,10 @@ TEST_F(TransferJourney, UploadPickedPausedAndResumedArrivesWholeAndIsListed) {
     Shoot("popup_stopped_upload");
     Tap(MenuButton(PopupType::StoppedUpload, 1));
   });
-  Do(
+  Step(
       "finished", [&] { return item->state == TransferState::Finished; },
       [] { Tap(kFinishedTab); });
-  Do(
+  Step(
       "on the finished tab",
       [this] {
         const auto* page = Shown<CUploadManagerPage>(dialog_);
@@ -341,10 +290,10 @@ TEST_F(TransferJourney, UploadPickedPausedAndResumedArrivesWholeAndIsListed) {
     Shoot("popup_finished_upload");
     ClosePopup();
   });
-  Do(
+  Step(
       "no popup", [] { return !ShownPanel(); }, [] { Tap(kUserSpaceTab); });
   OnPopup(PopupType::UserSpace, [] { Tap(MenuButton(PopupType::UserSpace, 2)); });
-  Do(
+  Step(
       "listed in my uploads",
       [this] {
         const auto* page = dynamic_cast<const CMyUploadPage*>(dialog_.page());
@@ -356,7 +305,7 @@ TEST_F(TransferJourney, UploadPickedPausedAndResumedArrivesWholeAndIsListed) {
       },
       [] { Tap(kOptionsTab); });
   OnPopup(PopupType::OptionsSignedIn, [] { Tap(MenuButton(PopupType::Options, kExit)); });
-  RunSteps(dialog_);
+  Run(dialog_);
 }
 
 TEST_F(TransferJourney, LogoutDuringAnUploadStopsItAndLeavesNoRow) {
@@ -374,7 +323,7 @@ TEST_F(TransferJourney, LogoutDuringAnUploadStopsItAndLeavesNoRow) {
     Tap(kOptionsTab);
   });
   OnPopup(PopupType::Options, [] { Tap(MenuButton(PopupType::Options, kExit)); });
-  RunSteps(dialog_);
+  Run(dialog_);
   EXPECT_EQ(service_->Snapshot().uploads.back().stage, demo::Upload::Stage::Receiving);
 }
 
@@ -393,7 +342,7 @@ TEST_F(TransferJourney, TheCameraGivesTheFormItsFileOrSaysThatThereIsNone) {
     std::filesystem::permissions(camera, std::filesystem::perms::owner_all);
     Tap(kShoot);
   });
-  Do(
+  Step(
       "the shot file",
       [this] {
         const auto* form = Shown<CUploadPage>(dialog_);
@@ -408,7 +357,7 @@ TEST_F(TransferJourney, TheCameraGivesTheFormItsFileOrSaysThatThereIsNone) {
         Tap(kOptionsTab);
       });
   OnPopup(PopupType::OptionsSignedIn, [] { Tap(MenuButton(PopupType::Options, kExit)); });
-  RunSteps(dialog_);
+  Run(dialog_);
 }
 
 class UpgradeJourney : public TransferJourney {
@@ -440,7 +389,7 @@ class UpgradeJourney : public TransferJourney {
       service_->Inject(demo::kPackagePath, demo::Fault::Stall(4096));
       Tap(UpgradeButton());
     });
-    Do(
+    Step(
         "the download page",
         [this] {
           const auto* page = Shown<CUpgradeDownloadPage>(dialog_);
@@ -460,7 +409,7 @@ class UpgradeJourney : public TransferJourney {
 TEST_F(UpgradeJourney, ASignedPackageGoesToTheInstallerOnceTheClientHasClosed) {
   Offer(demo::Upgrade::Optional);
   AcceptTheOffer();
-  RunSteps(dialog_);
+  Run(dialog_);
   ASSERT_TRUE(Eventually([&] { return !ReadFile(installed_).empty(); }));
   std::string path = ReadFile(installed_);
   path.pop_back();
@@ -472,10 +421,10 @@ TEST_F(UpgradeJourney, AnInterruptedPackageIsFetchedAgainWhenTheUserSaysSo) {
   Offer(demo::Upgrade::Optional);
   service_->Inject(demo::kPackagePath, demo::Fault::Cut(4096), 1);
   OnPopup(PopupType::OptionalUpgrade, [] { Tap(UpgradeButton()); });
-  Do(
+  Step(
       "the question", [] { return Showing(PopupType::Question); },
       [] { Tap(MenuButton(PopupType::Question, 0)); });
-  RunSteps(dialog_);
+  Run(dialog_);
   ASSERT_TRUE(Eventually([&] { return !ReadFile(installed_).empty(); }));
   EXPECT_EQ(service_->Requests(demo::kPackagePath).size(), 2u);
 }
@@ -487,7 +436,7 @@ TEST_F(UpgradeJourney, ATamperedPackageIsDeletedAndNeverRun) {
   OnMessage(u"更新文件未通过签名验证，已被删除");
   OnPage(dialog_, PageType::Featured, [] { Tap(kOptionsTab); });
   OnPopup(PopupType::Options, [] { Tap(MenuButton(PopupType::Options, kExit)); });
-  RunSteps(dialog_);
+  Run(dialog_);
   EXPECT_FALSE(std::filesystem::exists(installed_));
   for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path())) {
     EXPECT_EQ(entry.path().string().find("VemlaMobile_"), std::string::npos) << entry.path();
@@ -500,7 +449,7 @@ TEST_F(UpgradeJourney, ARefusedDemandClosesTheClient) {
     Shoot("popup_mandatory_upgrade");
     Tap(CancelButton());
   });
-  RunSteps(dialog_);
+  Run(dialog_);
   EXPECT_FALSE(std::filesystem::exists(installed_));
 }
 
