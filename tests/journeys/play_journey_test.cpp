@@ -315,14 +315,13 @@ TEST_F(PlayJourney, AFinishedDownloadPlaysOffline) {
   Step(
       "no popup", [this] { return Screen::ActiveDialog() == &dialog_; }, [] { Tap(kOptionsTab); });
   Step(
-      "the options", [=, this] { return menu(PopupType::Options); },
+      "the options", [=] { return menu(PopupType::Options); },
       [] { Tap(MenuButton(PopupType::Options, 0)); });
   Step(
-      "the download page", [=, this] { return download_page() != nullptr; },
-      [] { Tap(kFinishedTab); });
+      "the download page", [=] { return download_page() != nullptr; }, [] { Tap(kFinishedTab); });
   Step(
       "its row, finished",
-      [=, this] {
+      [=] {
         return download_page()->tab_bar().GetCurrent() == 1 &&
                download_page()->rows().GetCount() == 1;
       },
@@ -331,7 +330,7 @@ TEST_F(PlayJourney, AFinishedDownloadPlaysOffline) {
         Tap(kFirstDownload);
       });
   Step(
-      "its menu", [=, this] { return menu(PopupType::FinishedDownload); },
+      "its menu", [=] { return menu(PopupType::FinishedDownload); },
       [] { Tap(MenuButton(PopupType::FinishedDownload, 1)); });
   WhenPlayer("the red picture", [] { return IsRed(VideoColour()); });
   Step(
