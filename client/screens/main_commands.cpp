@@ -79,7 +79,10 @@ void CMainDlg::OnSkinCommand(int command) {
   switch (command) {
     case CMD_BACK: return NavigateBack();
     case CMD_SEARCH: return TopLevel(PageOnly(Search, RequestType::RankingList));
-    case CMD_PUT_COMMENT: return ForwardSignedIn(PageOnly(PostComment, RequestType::PutComment));
+    case CMD_PUT_COMMENT:
+      // The comment goes to the video whose comments are shown.
+      if (IsCurrent(Comments)) ForwardSignedIn(PageOnly(PostComment, RequestType::PutComment));
+      return;
     case CMD_PLAY_FLUENT:
     case CMD_PLAY_CLEAR: return PlayFromDetails(command == CMD_PLAY_CLEAR);
     case CMD_DOWNLOAD: return AddDownload();

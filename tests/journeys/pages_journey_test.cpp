@@ -122,10 +122,10 @@ TEST_F(PagesJourney, DetailsRelatedCommentsAndBackToTheSamePlace) {
     EXPECT_EQ(Requests("/iteminfo"), details_asked + 2);
     Tap(kBackButton);
   });
-  // Back to the list, where it was; the video's commands, stray there, do nothing.
+  // Back to the list, where it was; the commands of other pages, stray there, do nothing.
   WhenPage(PageType::Featured, [&] {
     EXPECT_EQ(dialog_.page()->GetHistoryPos(), scrolled);
-    for (int command = 5; command <= 12; ++command) {
+    for (int command = 3; command <= 12; ++command) {
       dialog_.mailbox().Send({.id = WM_SKIN_COMMAND, .value = command});
     }
   });
