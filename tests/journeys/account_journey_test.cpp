@@ -48,10 +48,6 @@ constexpr Point kFormSubmit = {382, 613};
 
 class AccountJourney : public ShellJourney {
  protected:
-  template <class Page>
-  const Page* Shown() const {
-    return dynamic_cast<const Page*>(dialog_.page());
-  }
   static CDataCenter& Model() { return CDataCenter::GetInstance(); }
 
   /// Nothing over the main dialog.

@@ -26,10 +26,6 @@ constexpr Point kDoSearch = {414, 125};
 
 class PagesJourney : public ShellJourney {
  protected:
-  template <class Page>
-  const Page* Shown() const {
-    return dynamic_cast<const Page*>(dialog_.page());
-  }
   const CVideoBrowseList* Rows() const {
     if (const auto* list = Shown<CVideoListPages>()) return &list->rows();
     if (const auto* search = Shown<CSearchPage>()) return &search->rows();

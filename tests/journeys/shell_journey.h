@@ -80,6 +80,15 @@ class ShellJourney : public ::testing::Test {
   }
 
   PageType CurrentPage() const { return dialog_.page() ? dialog_.page()->type() : PageType::None; }
+  /// The page on screen as what it is, or null when another one is.
+  template <class Page>
+  static const Page* Shown(const CMainDlg& dialog) {
+    return dynamic_cast<const Page*>(dialog.page());
+  }
+  template <class Page>
+  const Page* Shown() const {
+    return Shown<Page>(dialog_);
+  }
 
   static const CMessagePopup* ShownMessage() {
     const auto* host = dynamic_cast<const CFinderDlg*>(platform::Screen::ActiveDialog());

@@ -91,10 +91,6 @@ class TransferJourney : public ShellJourney {
           ClosePopup();
         });
   }
-  template <class Page>
-  static const Page* Shown(const CMainDlg& dialog) {
-    return dynamic_cast<const Page*>(dialog.page());
-  }
   /// Opens the upload form from the navigation bar.
   void OpenUploadForm() {
     OnPage(dialog_, PageType::Featured, [] { Tap(kUploadTab); });
