@@ -16,6 +16,9 @@ constexpr uint32_t Code(FourCC code) { return static_cast<uint32_t>(code); }
 constexpr int64_t kPieceBytes = 4096;
 /// Streaming writers leave their sizes so: the chunk runs to the end of the data.
 constexpr uint32_t kSizeUnknown = 0xFFFFFFFF;
+/// Other streaming writers leave 0 instead. For the container, and for the sound in a container
+/// of that size, it means the same.
+constexpr uint32_t kSizeLeftOpen = 0;
 constexpr size_t kMaxCommentBytes = 255;
 
 bool IsAiff(const CWavFormat& wav) { return wav.node_class == kAiffClass; }
@@ -141,12 +144,15 @@ Result ReadChunk(CWavFormat& wav, FormatReader& reader) {
   uint32_t size = 0;
   if (!(aiff ? reader.ReadBE(id, size) : reader.ReadLE(id, size))) return Result::EndOfData;
   const int64_t body = reader.position();
-  const int64_t end = ChunkEnd(body, size);
-  const int64_t declared_end = size == kSizeUnknown ? kHuge : body + size;
   const bool container =
       aiff ? id == "FORM"_cc : id == "RIFF"_cc || id == "RMP3"_cc || id == "SDSS"_cc;
+  const int64_t end = ChunkEnd(body, size);
+  // Where the sound ends, for a chunk that holds it.
+  const bool sound_to_end = size == kSizeUnknown || (wav.sizes_left_open && size == kSizeLeftOpen);
+  const int64_t declared_end = sound_to_end ? kHuge : body + size;
   if (container) {
-    wav.container_end = end;
+    wav.sizes_left_open = size == kSizeLeftOpen;
+    wav.container_end = wav.sizes_left_open ? kHuge : end;
     FourCC form = FourCC::None;
     return reader.ReadLE(form) ? Result::Ok : Result::EndOfData;
   }
@@ -186,6 +192,7 @@ Result WavInit(CWavFormat& wav) {
   wav.sound_end = -1;
   wav.container_end = kHuge;
   wav.frame_count = -1;
+  wav.sizes_left_open = false;
   FormatReader& reader = wav.reader();
   // The header is read up to the sound, so that a file that can't play is refused at once.
   while (!wav.sound_start) {

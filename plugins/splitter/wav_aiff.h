@@ -20,6 +20,8 @@ struct CWavFormat : engine::CFormatBase {
   std::optional<int64_t> sound_start;
   int64_t sound_end = -1;
   int64_t frame_count = -1;  ///< Sample frames, from "fact" or "COMM".
+  bool sizes_left_open =
+      false;  ///< The container's size is 0, so a sound of size 0 runs to the end.
 };
 
 void WavRegister();

@@ -85,12 +85,25 @@ TEST(WavReader, TakesTheDurationFromTheFactChunk) {
 }
 
 TEST(WavReader, ReadsSizesThatStreamingWritersLeaveUnknown) {
+  // Writers that can't go back leave 0xFFFFFFFF or 0: the chunks then run to the end of the file.
+  struct Case {
+    uint32_t riff_size;
+    uint32_t data_size;
+  };
+  const Case cases[] = {{0xFFFFFFFF, 0xFFFFFFFF}, {0, 0}, {0, 0xFFFFFFFF}, {0, 5000}};
   const std::string sound(5000, 's');
-  Opening wav(
-      Riff(Chunk("fmt ", Wave(1, 8000, 8)) + Chunk("data", sound, false, 0xFFFFFFFF), 0xFFFFFFFF));
-  ASSERT_TRUE(wav.opened.ok());
-  EXPECT_EQ(TotalBytes(wav.opened.Read()), sound.size());
-  EXPECT_TRUE(wav.opened.format().streams[0]->format.audio.is_unsigned);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.riff_size + c.data_size);
+    Opening wav(Riff(Chunk("fmt ", Wave(1, 8000, 8)) + Chunk("data", sound, false, c.data_size),
+                     c.riff_size));
+    ASSERT_TRUE(wav.opened.ok());
+    EXPECT_EQ(TotalBytes(wav.opened.Read()), sound.size());
+    EXPECT_TRUE(wav.opened.format().streams[0]->format.audio.is_unsigned);
+  }
+  Opening aiff(
+      Chunk("FORM", "AIFF" + Common() + Chunk("SSND", Zeros(8) + sound, true, 0), true, 0));
+  ASSERT_TRUE(aiff.opened.ok());
+  EXPECT_EQ(TotalBytes(aiff.opened.Read()), sound.size());
 }
 
 TEST(WavReader, RefusesAFileWithoutSound) {
