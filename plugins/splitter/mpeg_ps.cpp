@@ -103,6 +103,49 @@ std::optional<PesHeader> ReadPesHeader(FormatReader& reader) {
 
 constexpr int kLpcmRates[] = {48000, 96000, 44100, 32000};
 constexpr int kLpcmBits[] = {16, 20, 24, 0};
+constexpr int kLpcmSampleBytes = 3;  ///< Of 20 and 24 bits, as the PCM codec takes them.
+
+bool IsAc3(uint32_t id) { return id >= 0x80 && id <= 0x9F; }
+bool IsLpcm(uint32_t id) { return id >= 0xA0 && id <= 0xBF; }
+
+/// DVD linear PCM of 20 or 24 bits stores each pair of sample frames as the top 16 bits of all
+/// their samples, then the rest of each: a nibble or a byte. A pair may span two packets.
+struct CLpcmStream : FormatStream {
+  std::vector<uint8_t> held;  ///< The start of a pair that the next packet completes.
+};
+
+/// The whole pairs of `data`, after what was held, as samples of three big-endian bytes each.
+std::vector<uint8_t> UnpackLpcm(CLpcmStream& stream, const BlockRef& data) {
+  const AudioFormat& audio = stream.format.audio;
+  const size_t samples = 2 * static_cast<size_t>(audio.channels);
+  const size_t low_bytes = audio.bits == 24 ? samples : samples / 2;
+  const size_t pair = 2 * samples + low_bytes;
+  std::vector<uint8_t>& bytes = stream.held;
+  for (const BlockRef::Piece& piece : data.pieces()) {
+    bytes.insert(bytes.end(), piece.bytes.begin(), piece.bytes.end());
+  }
+  const size_t pairs = bytes.size() / pair;
+  std::vector<uint8_t> unpacked;
+  unpacked.reserve(pairs * samples * kLpcmSampleBytes);
+  for (size_t at = 0; at < pairs * pair; at += pair) {
+    const uint8_t* high = bytes.data() + at;
+    const uint8_t* low = high + 2 * samples;
+    for (size_t i = 0; i < samples; ++i) {
+      int32_t value = static_cast<int16_t>(high[2 * i] << 8 | high[2 * i + 1]);
+      if (audio.bits == 24) {
+        value = value * 256 + low[i];
+      } else {
+        value = value * 16 + (i % 2 ? low[i / 2] & 15 : low[i / 2] >> 4);
+      }
+      const auto word = static_cast<uint32_t>(value);
+      unpacked.insert(unpacked.end(),
+                      {static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 8),
+                       static_cast<uint8_t>(word)});
+    }
+  }
+  bytes.erase(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(pairs * pair));
+  return unpacked;
+}
 
 bool BeginsWith(Bytes bytes, size_t at, uint8_t code) {
   return bytes.size() >= at + 4 && bytes[at] == 0 && bytes[at + 1] == 0 && bytes[at + 2] == 1 &&
@@ -158,10 +201,10 @@ bool HoldsKeyPicture(const BlockRef& data, FourCC fourcc) {
 
 FormatStream* AddStream(CMpegFormat& mpeg, FormatReader& reader, uint32_t id, uint8_t lpcm) {
   PacketFormat format;
-  if (id >= 0x80 && id <= 0x9F) {
+  if (IsAc3(id)) {
     format.type = PacketType::Audio;
     format.audio.tag = AudioTag::Ac3;
-  } else if (id >= 0xA0 && id <= 0xBF) {
+  } else if (IsLpcm(id)) {
     format.type = PacketType::Audio;
     AudioFormat& audio = format.audio;
     audio.tag = AudioTag::Pcm;
@@ -182,7 +225,7 @@ FormatStream* AddStream(CMpegFormat& mpeg, FormatReader& reader, uint32_t id, ui
   } else {
     return nullptr;
   }
-  FormatStream* stream = Format_AddStream(mpeg);
+  FormatStream* stream = IsLpcm(id) ? Format_AddStream<CLpcmStream>(mpeg) : Format_AddStream(mpeg);
   if (!stream) return nullptr;
   stream->number = static_cast<int>(id);
   stream->format = std::move(format);
@@ -225,8 +268,8 @@ Result MpegReadPacket(CMpegFormat& mpeg, FormatReader& reader, MediaPacket& pack
     const std::optional<uint8_t> sub = reader.ReadByte();
     if (!sub) return Result::Ok;
     id = *sub;
-    if (id >= 0x80 && id <= 0xBF && !reader.Skip(3)) return Result::Ok;
-    if (id >= 0xA0 && id <= 0xBF && !reader.ReadBE(Pad<1>{}, lpcm, Pad<1>{})) return Result::Ok;
+    if ((IsAc3(id) || IsLpcm(id)) && !reader.Skip(3)) return Result::Ok;
+    if (IsLpcm(id) && !reader.ReadBE(Pad<1>{}, lpcm, Pad<1>{})) return Result::Ok;
   }
   Ticks time = kNoTime;
   if (header->stamp) time = ToTicks(*header->stamp, kStampRate);
@@ -239,6 +282,9 @@ Result MpegReadPacket(CMpegFormat& mpeg, FormatReader& reader, MediaPacket& pack
   }
   if (time >= 0) time = std::max<Ticks>(time - mpeg.start_time.value_or(0), 0);
   packet.data = reader.ReadUpTo(reader.Remaining());
+  if (IsLpcm(id) && stream->format.audio.bits > 16) {
+    packet.data = BlockRef(UnpackLpcm(static_cast<CLpcmStream&>(*stream), packet.data));
+  }
   packet.stream = stream;
   packet.time = time;
   if (stream->format.type == PacketType::Video) {
@@ -247,7 +293,13 @@ Result MpegReadPacket(CMpegFormat& mpeg, FormatReader& reader, MediaPacket& pack
   return Result::Ok;
 }
 
+/// After a jump, a held part of a pair belongs to no sample.
+void MpegReleaseStream(CMpegFormat&, FormatStream& stream) {
+  if (IsLpcm(static_cast<uint32_t>(stream.number))) static_cast<CLpcmStream&>(stream).held.clear();
+}
+
 void MpegCreate(CMpegFormat& mpeg) {
+  mpeg.release_stream = MpegReleaseStream;
   mpeg.recognise = MpegRecognise;
   mpeg.init = MpegInit;
   mpeg.read_packet = MpegReadPacket;

@@ -47,7 +47,7 @@ TEST(MpegReader, ReadsThePrivateStreamsOfDvds) {
   // Sub-stream 0x80 is AC-3; 0xA0 linear PCM, whose header byte gives its rate, channels and bits.
   const std::string ac3 = U8(0x80) + U8(1) + U16(1) + "ac3!";
   const std::string pcm = U8(0xA0) + U8(1) + U16(1) + U8(0) + U8(0x01) + U8(0x80) + "pcm!";
-  const std::string wide = U8(0xA1) + U8(1) + U16(1) + U8(0) + U8(0x81) + U8(0x80) + "pcm!";
+  const std::string wide = U8(0xA1) + U8(1) + U16(1) + U8(0) + U8(0x81) + U8(0x80) + Zeros(12);
   Opening mpeg(kPack + Pes(0xBD, Mpeg2Header(9000), ac3) + Pes(0xBD, Mpeg2Header(9000), pcm) +
                Pes(0xBD, Mpeg2Header(9000), wide));
   ASSERT_TRUE(mpeg.opened.ok());
@@ -68,6 +68,35 @@ TEST(MpegReader, ReadsThePrivateStreamsOfDvds) {
   EXPECT_EQ(streams[1]->format.byte_rate, 192000);
   EXPECT_EQ(streams[2]->format.audio.bits, 24);
   EXPECT_EQ(streams[2]->format.byte_rate, 288000);
+}
+
+TEST(MpegReader, UnpacksWideLinearPcmIntoWholeSamples) {
+  // A pair of sample frames holds the top 16 bits of each sample, then their low nibbles or bytes;
+  // the codec takes each sample in three big-endian bytes. The first pair spans two packets.
+  const auto lpcm = [](uint8_t header, const std::string& bytes) {
+    return Pes(0xBD, Mpeg2Header(0),
+               U8(0xA0) + U8(1) + U16(1) + U8(0) + U8(header) + U8(0x80) + bytes);
+  };
+  struct Case {
+    uint8_t header;  ///< Bits, rate and channels.
+    std::string first, second;
+    std::vector<uint8_t> samples;
+  };
+  const Case cases[] = {
+      {0x41,
+       U16(0x1234) + U16(0xFFFF) + U16(0x8000),
+       U16(0x0000) + U8(0x5F) + U8(0x01),
+       {0x01, 0x23, 0x45, 0xFF, 0xFF, 0xFF, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x01}},
+      {0x80, U16(0x1234) + U16(0xFEDC) + U8(0x56), U8(0x78), {0x12, 0x34, 0x56, 0xFE, 0xDC, 0x78}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    Opening mpeg(kPack + lpcm(c.header, c.first) + lpcm(c.header, c.second));
+    ASSERT_TRUE(mpeg.opened.ok());
+    const std::vector<ReadPacket> packets = mpeg.opened.Read();
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0].data, c.samples);
+  }
 }
 
 TEST(MpegReader, TimesPacketsFromTheFirstStreamsFirstStamp) {
