@@ -4,6 +4,7 @@
 //     stream INDEX video|audio|other CODEC
 //     packet INDEX TICKS BYTES KEY
 //     frame INDEX TICKS WIDTH HEIGHT CRC32
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -11,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/decoder.h"
 #include "engine/demuxer.h"
+#include "engine/errors.h"
 #include "engine/plugin_set.h"
 #include "tools/probe_output.h"
 
@@ -46,6 +49,16 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   return options;
 }
 
+/// As the player judges a medium: it fails when no codec takes any of its streams.
+void ReportUnplayable(const engine::CFormatBase& format, const engine::Host& host) {
+  const bool playable = std::ranges::any_of(format.streams, [&host](const auto& stream) {
+    return stream->prepared && engine::Decoder::Create(*stream->prepared, host) != nullptr;
+  });
+  if (playable) return;
+  engine::ShowError(
+      host, format.streams.empty() ? engine::Result::EndOfData : engine::Result::NotSupported);
+}
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "media-probe: %s\n", message.c_str());
   return 1;
@@ -77,6 +90,7 @@ int main(int argc, char** argv) {
     output.Packet(demuxer.format(), packet);
   }
   output.Finish(demuxer.format());
+  if (!error) ReportUnplayable(demuxer.format(), host);
   if (error) return Fail(*error);
   return 0;
 }

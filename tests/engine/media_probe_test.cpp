@@ -235,10 +235,16 @@ TEST_F(MediaProbe, SeeksForwardBackAndToTheStartInOneSessionOverHttp) {
 TEST_F(MediaProbe, FailsWithOneLineOrSaysNothingWhenQuiet) {
   const std::string garbage =
       clips_.Make("noise.flv", "-f lavfi -i anoisesrc=duration=1 -f u8").string();
+  // A pack header starts a program stream that holds nothing; a codec takes no stream of the other.
+  const std::string empty =
+      clips_.Make("empty.mpg", "-f lavfi -i anoisesrc=duration=1 -f u8").string();
+  std::ofstream(empty, std::ios::binary | std::ios::in) << std::string("\0\0\1\xBA", 4);
+  const std::string undecodable =
+      clips_.Make("aac.mp4", "-f lavfi -i sine=duration=1 -c:a aac").string();
   testing_support::ScriptedServer server;
   server.Answer(testing_support::RawReply::Status(404));
-  for (const std::string& target :
-       {garbage, std::string("/no/such/clip.flv"), server.Url("/missing.flv")}) {
+  for (const std::string& target : {garbage, std::string("/no/such/clip.flv"),
+                                    server.Url("/missing.flv"), empty, undecodable}) {
     SCOPED_TRACE(target);
     const ProbeRun run = Probe("'" + target + "'");
     EXPECT_EQ(run.status, 1);
