@@ -10,6 +10,7 @@
 #include "client/screens/popups/popup_host.h"
 #include "client/screens/shell_messages.h"
 #include "client/screens/toast.h"
+#include "client/screens/upgrade_reminder.h"
 #include "platform/gui/screen.h"
 
 namespace vemla {
@@ -261,6 +262,7 @@ void CMainDlg::OnUpdateDone() {
     ShowMessagePopup(*this, u"您的版本已经是最新的");
     return;
   }
+  RememberUpgradeProposal(upgrade.info);
   Forward({.page_type = UpgradeDownload});
 }
 

@@ -50,10 +50,9 @@ std::optional<std::int64_t> ReadTimestamp(const std::u16string& text) {
 
 }  // namespace
 
-void WriteUpgradeVersion(const OptionalText& version) { WriteValue(kVersionValue, version); }
-
-void WriteUpgradeTimestamp(const OptionalText& timestamp) {
-  WriteValue(kTimestampValue, timestamp);
+void RememberUpgradeProposal(const CUpgradeInfo& upgrade) {
+  WriteValue(kVersionValue, upgrade.version);
+  WriteValue(kTimestampValue, upgrade.timestamp);
 }
 
 bool IsUpgradeVersionNew(const CUpgradeInfo& upgrade) {
@@ -77,8 +76,7 @@ std::int64_t SecondsBetweenTimestamps(const OptionalText& later, const OptionalT
 
 bool CheckUpgradeReminder(const CUpgradeInfo& upgrade) {
   if (!IsUpgradeVersionNew(upgrade) && !IsUpgradeReminderDue(upgrade)) return false;
-  WriteUpgradeVersion(upgrade.version);
-  WriteUpgradeTimestamp(upgrade.timestamp);
+  RememberUpgradeProposal(upgrade);
   return true;
 }
 

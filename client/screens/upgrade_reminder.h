@@ -12,8 +12,9 @@ namespace vemla {
 /// 15 days.
 inline constexpr std::int64_t kUpgradeReminderSeconds = 1296000;
 
-void WriteUpgradeVersion(const OptionalText& version);
-void WriteUpgradeTimestamp(const OptionalText& timestamp);
+/// Stores the version and the service's time of a proposal, or of an upgrade that the user asked
+/// for, so that the same version isn't offered again within 15 days.
+void RememberUpgradeProposal(const CUpgradeInfo& upgrade);
 
 /// Whether the version differs from the one last proposed, or none was.
 bool IsUpgradeVersionNew(const CUpgradeInfo& upgrade);

@@ -15,6 +15,7 @@
 #include "client/ui/skin_files.h"
 #include "platform/core/file.h"
 #include "platform/core/paths.h"
+#include "platform/core/registry.h"
 #include "tests/journeys/shell_journey.h"
 
 namespace vemla::journeys {
@@ -445,6 +446,41 @@ TEST_F(UpgradeJourney, ARefusedDemandClosesTheClient) {
     Shoot("popup_mandatory_upgrade");
     Tap(CancelButton());
   });
+  Run(dialog_);
+  EXPECT_FALSE(std::filesystem::exists(installed_));
+}
+
+TEST_F(UpgradeJourney, TheUsersOwnCheckIsRememberedAndItsCancelLeadsBackToTheSettings) {
+  constexpr std::size_t kSettings = 1;
+  constexpr Point kCheckUpgrade = {240, 406};
+  constexpr Point kCancelUpgrade = {428, 722};
+  Offer(demo::Upgrade::OnRequest);
+  OnPage(dialog_, PageType::Featured, [] { Tap(kOptionsTab); });
+  OnPopup(PopupType::Options, [] { Tap(MenuButton(PopupType::Options, kSettings)); });
+  OnPage(dialog_, PageType::Settings, [this] {
+    // The package waits, so that there is a download to cancel.
+    service_->Inject(demo::kPackagePath, demo::Fault::Stall(4096));
+    Tap(kCheckUpgrade);
+  });
+  Step(
+      "the download page",
+      [this] {
+        const auto* page = Shown<CUpgradeDownloadPage>(dialog_);
+        return page && page->package().done_bytes > 0;
+      },
+      [] {
+        // So the start-up's offer of the same version doesn't come again within 15 days.
+        const platform::Registry key(kClientRegistryKey);
+        EXPECT_EQ(key.ReadText(u"UPGRADEVERSION"), platform::FromUtf8(demo::kPackageVersion));
+        EXPECT_TRUE(key.ReadText(u"UPGRADETIMESTAMP"));
+        Tap(kCancelUpgrade);
+      });
+  OnPopup(PopupType::Question, [] { Tap(MenuButton(PopupType::Question, 0)); });
+  OnPage(dialog_, PageType::Settings, [this] {
+    service_->ClearFaults();
+    Tap(kOptionsTab);
+  });
+  OnPopup(PopupType::Options, [] { Tap(MenuButton(PopupType::Options, kExit)); });
   Run(dialog_);
   EXPECT_FALSE(std::filesystem::exists(installed_));
 }
