@@ -11,13 +11,8 @@ namespace {
 constexpr Color kBorderColor = ColorRef(0x888888);
 constexpr Color kFillColor = ColorRef(0x3C3C3C);
 
-struct Toast {
-  std::unique_ptr<CPopMsgDlg> window;
-  platform::Timer timeout;
-};
-
-Toast& TheToast() {
-  static Toast toast;
+std::unique_ptr<CPopMsgDlg>& TheToast() {
+  static std::unique_ptr<CPopMsgDlg> toast;
   return toast;
 }
 
@@ -41,20 +36,14 @@ void CPopMsgDlg::OnPaint(platform::Canvas& canvas) {
       {kFont, platform::kWhite, {platform::Align::Center, platform::VerticalAlign::Middle}});
 }
 
-void ShowToast(std::u16string text, std::optional<platform::Clock::duration> timeout) {
+void ShowToast(std::u16string text) {
   CloseToast();
-  Toast& toast = TheToast();
-  toast.window = std::make_unique<CPopMsgDlg>(std::move(text));
-  toast.window->Show();
-  if (timeout) toast.timeout.Start(*timeout, [] { CloseToast(); });
+  TheToast() = std::make_unique<CPopMsgDlg>(std::move(text));
+  TheToast()->Show();
 }
 
-bool CloseToast() {
-  Toast& toast = TheToast();
-  toast.timeout.Stop();
-  return std::exchange(toast.window, nullptr) != nullptr;
-}
+bool CloseToast() { return std::exchange(TheToast(), nullptr) != nullptr; }
 
-const CPopMsgDlg* CurrentToast() { return TheToast().window.get(); }
+const CPopMsgDlg* CurrentToast() { return TheToast().get(); }
 
 }  // namespace vemla

@@ -2,11 +2,8 @@
 // clearing of the picture cache. There is at most one.
 #pragma once
 
-#include <chrono>
-#include <optional>
 #include <string>
 
-#include "platform/core/message_loop.h"
 #include "platform/gui/window.h"
 
 namespace vemla {
@@ -32,9 +29,8 @@ class CPopMsgDlg : public platform::Window {
   std::u16string text_;
 };
 
-/// Closes the toast that is shown, then shows this one; a time-out closes it, none keeps it.
-void ShowToast(std::u16string text,
-               std::optional<platform::Clock::duration> timeout = std::nullopt);
+/// Closes the toast that is shown, then shows this one until CloseToast.
+void ShowToast(std::u16string text);
 /// False when there was none.
 bool CloseToast();
 /// The toast on screen, or null.
