@@ -7,6 +7,7 @@
 #include "client/screens/popups/comment_popup.h"
 #include "client/screens/popups/menu_popup.h"
 #include "client/screens/popups/message_popup.h"
+#include "client/screens/popups/upgrade_popup.h"
 #include "client/ui/ui_messages.h"
 #include "platform/gui/screen.h"
 
@@ -34,6 +35,15 @@ constexpr PanelMaker kPanelMakers[] = {
      []() -> std::unique_ptr<CPopupPanel> { return std::make_unique<CCommentPopup>(); }},
     {CRadioPopup::kType,
      []() -> std::unique_ptr<CPopupPanel> { return std::make_unique<CRadioPopup>(); }},
+    // Without news: ShowUpgradePopup makes the prompt that shows them.
+    {static_cast<int>(PopupType::OptionalUpgrade),
+     []() -> std::unique_ptr<CPopupPanel> {
+       return std::make_unique<CUpgradePopup>(std::nullopt);
+     }},
+    {static_cast<int>(PopupType::MandatoryUpgrade),
+     []() -> std::unique_ptr<CPopupPanel> {
+       return std::make_unique<CUpgradePopup>(std::nullopt);
+     }},
 };
 
 }  // namespace

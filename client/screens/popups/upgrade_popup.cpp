@@ -1,11 +1,18 @@
 #include "client/screens/popups/upgrade_popup.h"
 
+#include "client/screens/popups/menu_popup.h"
 #include "client/screens/popups/popup_host.h"
 
 namespace vemla {
 namespace {
 
-constexpr int kButtonSize = 87;
+// With news, in the tall frame: the title a little inset, the news below it, and the buttons this
+// far above the frame's bottom.
+constexpr int kTitleInset = 10;
+constexpr int kTitleTop = 20;
+constexpr int kTitleBottom = 46;
+constexpr Rect kNewsInsets = {26, 72, 26, 139};
+constexpr int kButtonsAboveBottom = 113;
 
 platform::OptionalText NonEmpty(const platform::OptionalText& text) {
   return text && !text->empty() ? text : std::nullopt;
@@ -20,11 +27,6 @@ CUpgradePopup::CUpgradePopup(const platform::OptionalText& description)
 int CUpgradePopup::SetTitle(const platform::OptionalText& title) {
   title_text_ = NonEmpty(title);
   return title_text_ ? 0 : -1;
-}
-
-int CUpgradePopup::SetDescription(const platform::OptionalText& description) {
-  description_text_ = NonEmpty(description);
-  return description_text_ ? 0 : -1;
 }
 
 void CUpgradePopup::CreateContent(platform::Window& host) {
@@ -52,18 +54,21 @@ void CUpgradePopup::CreateContent(platform::Window& host) {
 }
 
 void CUpgradePopup::LayoutContent(const Rect& frame) {
-  const Size button = {kButtonSize, kButtonSize};
+  // Without news the buttons stand as in every menu's row of two.
+  std::vector<Rect> buttons = ArrangeButtons(ButtonArrangement::RowOfTwo, 2, frame);
   if (description_text_) {
-    title_.SetRect({frame.left + 10, frame.top + 20, frame.right - 10, frame.top + 46});
-    description_.SetRect({frame.left + 26, frame.top + 72, frame.right - 26, frame.bottom - 139});
-    upgrade_.SetRect(Rect::At({frame.left + 72, frame.bottom - 113}, button));
-    cancel_.SetRect(Rect::At({frame.left + 231, frame.bottom - 113}, button));
+    title_.SetRect({frame.left + kTitleInset, frame.top + kTitleTop, frame.right - kTitleInset,
+                    frame.top + kTitleBottom});
+    description_.SetRect({frame.left + kNewsInsets.left, frame.top + kNewsInsets.top,
+                          frame.right - kNewsInsets.right, frame.bottom - kNewsInsets.bottom});
+    for (Rect& button : buttons) {
+      button = Rect::At({button.left, frame.bottom - kButtonsAboveBottom}, button.size());
+    }
   } else {
-    title_.SetRect({frame.left, frame.top + 20, frame.right, frame.top + 46});
-    const int middle = frame.top + (frame.height() - 133) / 2;
-    upgrade_.SetRect(Rect::At({frame.left + 72, middle + 46}, button));
-    cancel_.SetRect(Rect::At({frame.left + 231, middle + 46}, button));
+    title_.SetRect({frame.left, frame.top + kTitleTop, frame.right, frame.top + kTitleBottom});
   }
+  upgrade_.SetRect(buttons[0]);
+  cancel_.SetRect(buttons[1]);
   composed_.Free();
 }
 

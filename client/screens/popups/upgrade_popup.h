@@ -14,9 +14,8 @@ class CUpgradePopup : public CPopupPanel {
   /// The frame follows from whether there is news, which therefore comes first.
   explicit CUpgradePopup(const platform::OptionalText& description);
 
-  // -1 for an empty text, which leaves none; else 0.
+  /// -1 for an empty text, which leaves none; else 0.
   int SetTitle(const platform::OptionalText& title);
-  int SetDescription(const platform::OptionalText& description);
 
   const platform::OptionalText& title() const { return title_text_; }
   const platform::OptionalText& description() const { return description_text_; }

@@ -84,7 +84,11 @@ TEST(MenuLayoutTest, EveryMenuTypeHasItsButtonsAndOthersHaveNone) {
   for (const int type : {0, 4, 6, 7, 14, 15, 20}) EXPECT_EQ(FindMenu(type), nullptr) << type;
   EXPECT_EQ(CreatePopupPanel(0), nullptr);
   EXPECT_EQ(CreatePopupPanel(20), nullptr);
-  EXPECT_EQ(CreatePopupPanel(18)->GetId(), 18);
+  for (int type = 1; type <= 19; ++type) {
+    const auto panel = CreatePopupPanel(type);
+    ASSERT_NE(panel, nullptr) << type;
+    EXPECT_EQ(panel->GetId(), type);
+  }
 }
 
 TEST_F(PopupsTest, OnlyAButtonOfThePanelEndsAMessage) {
