@@ -8,6 +8,7 @@
 #include "client/net/task_messages.h"
 #include "client/net/transfers/downloads.h"
 #include "client/screens/main_dialog.h"
+#include "client/screens/pages/about_page.h"
 #include "client/screens/pages/page_frame.h"
 #include "client/screens/pages/settings_page.h"
 #include "client/screens/pages/share_text.h"
@@ -50,7 +51,6 @@ enum PageCommand {
   CMD_CHOOSE_CHANNEL = 22,
   CMD_SEND_MAIL = 23,
   CMD_SUBMIT_COMMENT = 24,
-  CMD_AGREEMENT = 25,
 };
 
 constexpr std::u16string_view kNotYet = u"抱歉，本功能尚未实现";

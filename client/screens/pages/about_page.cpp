@@ -39,7 +39,7 @@ int CAboutPage::Create(platform::Window& host) {
   about_.SetText(AboutText(CDataCenter::GetInstance().identity.params));
   about_.SetTextColor(platform::kWhite);
   form::MakeLabel(disclaimer_, host, u"免责声明：");
-  form::MakeButton(look_, host, kAgreementCommand, u"BtnLookNormal.png", u"BtnLookSel.png");
+  form::MakeButton(look_, host, CMD_AGREEMENT, u"BtnLookNormal.png", u"BtnLookSel.png");
   AddDrawn(about_);
   AddDrawn(disclaimer_);
   AddDrawn(look_);

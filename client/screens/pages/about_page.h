@@ -8,10 +8,11 @@
 
 namespace vemla {
 
+/// The Look button: the user agreement in the browser.
+enum AboutCommand { CMD_AGREEMENT = 25 };
+
 class CAboutPage : public CFramedPage {
  public:
-  static constexpr int kAgreementCommand = 25;
-
   CAboutPage() : CFramedPage({.content_panel = true, .title = u"关于栗舟"}) {}
 
   static std::u16string AboutText(const CClientParams& client);

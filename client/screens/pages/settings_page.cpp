@@ -1,21 +1,12 @@
 #include "client/screens/pages/settings_page.h"
 
 #include "client/screens/nav_history.h"
+#include "client/screens/pages/form_controls.h"
 #include "client/screens/toast.h"
 #include "client/ui/skin_files.h"
 #include "platform/gui/screen.h"
 
 namespace vemla {
-namespace {
-
-void CreateButton(CSkinButton& button, platform::Window& host, int id, std::u16string_view normal,
-                  std::u16string_view pressed) {
-  button.Create(host);
-  button.SetCopyBackground(true);
-  InitSkinButton(button, id, SkinFile(normal), SkinFile(pressed));
-}
-
-}  // namespace
 
 CSettingsPage::~CSettingsPage() { CloseToast(); }
 
@@ -24,10 +15,10 @@ int CSettingsPage::Create(platform::Window& host) {
   logo_.Create(host);
   logo_.SetCopyBackground(true);
   logo_.SetImage(SkinFile(u"logo.png"));
-  CreateButton(clear_cache_, host, CMD_CLEAR_CACHE, u"ClearCacheNormalBtn.png",
-               u"ClearCacheSelBtn.png");
-  CreateButton(check_upgrade_, host, CMD_CHECK_UPGRADE, u"CheckUpgradeNormalBtn.png",
-               u"CheckUpgradeSelBtn.png");
+  form::MakeButton(clear_cache_, host, CMD_CLEAR_CACHE, u"ClearCacheNormalBtn.png",
+                   u"ClearCacheSelBtn.png");
+  form::MakeButton(check_upgrade_, host, CMD_CHECK_UPGRADE, u"CheckUpgradeNormalBtn.png",
+                   u"CheckUpgradeSelBtn.png");
   for (CSkinCtrl* control :
        {static_cast<CSkinCtrl*>(&logo_), static_cast<CSkinCtrl*>(&clear_cache_),
         static_cast<CSkinCtrl*>(&check_upgrade_)}) {
