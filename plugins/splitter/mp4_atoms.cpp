@@ -234,6 +234,10 @@ void ReadAudioEntry(CMp4Format& mp4, FormatReader& reader, Mp4Track& track, cons
     Mp4ParseAtoms(mp4, reader);
   }
   engine::PacketFormatDefault(format);
+  // The default takes 8-bit PCM as unsigned, which only "raw " and "NONE" are.
+  if (audio.tag == AudioTag::Pcm) {
+    audio.is_unsigned = audio.bits == 8 && (row.type == "raw "_cc || row.type == "NONE"_cc);
+  }
   if (audio.tag == AudioTag::QuickTimeIma) {
     track.samples_per_block = 64;
     track.bytes_per_block = int64_t{34} * audio.channels;

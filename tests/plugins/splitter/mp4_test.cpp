@@ -275,6 +275,27 @@ TEST(Mp4Reader, DropsTracksWithMixedDescriptionsAndReportsItOnce) {
   EXPECT_EQ(packets[0].data.size(), 16u);
 }
 
+TEST(Mp4Reader, TellsSignedEightBitSoundFromUnsigned) {
+  // "raw " and "NONE" are offset binary; "twos" and "sowt" are two's complement at any width.
+  const std::pair<const char*, bool> cases[] = {
+      {"raw ", true}, {"NONE", true}, {"twos", false}, {"sowt", false}};
+  for (const auto& [type, is_unsigned] : cases) {
+    SCOPED_TRACE(type);
+    TrackSpec sound{.entries = AudioEntry(type, 1, 8, 8000)};
+    sound.times = {{8, 1}};
+    sound.chunk_map = {{1, 8}};
+    sound.constant_size = 1;
+    sound.sample_count = 8;
+    sound.offsets = {8};
+    const FixtureFile file(Movie(16, Track(sound)));
+    Opened opened(file.path());
+    ASSERT_TRUE(opened.ok());
+    const engine::AudioFormat& audio = opened.format().streams.at(0)->format.audio;
+    EXPECT_EQ(audio.bits, 8);
+    EXPECT_EQ(audio.is_unsigned, is_unsigned);
+  }
+}
+
 TEST(Mp4Reader, StaysInsideDamagedTables) {
   struct Case {
     const char* name;
