@@ -3,6 +3,7 @@
 #include "client/model/data_center.h"
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
+#include "client/screens/pages/list_rows.h"
 #include "client/ui/skin_files.h"
 #include "platform/gui/screen.h"
 
@@ -33,23 +34,14 @@ void CCommentPage::LayoutContent(const Rect& page) {
 
 int CCommentPage::FillList() {
   const auto& comments = CDataCenter::GetInstance().comments.items;
-  // A reply for page 0 replaced the records that the rows show.
-  if (comments.generation() != shown_generation_) {
-    list_.RemoveAll();
-    shown_generation_ = comments.generation();
-  }
-  for (int i = list_.GetCount(); i < comments.size(); ++i) list_.AddItem(comments.GetItemAt(i));
+  SyncRows(list_, comments, shown_generation_);
   // Also when the reply brought nothing new: the wait is over.
   EndListLoading();
   platform::Screen::SetWaitCursor(false);
   return comments.empty() ? 1 : 0;
 }
 
-void CCommentPage::EndListLoading() {
-  list_.SetLoadPending(false);
-  list_.Layout();
-  list_.Redraw();
-}
+void CCommentPage::EndListLoading() { EndListWait(list_); }
 
 void CCommentPage::LoadThumbs(int first) {
   CRequestManager::GetInstance().LoadCommenterPictures(first);

@@ -3,7 +3,7 @@
 #include "client/model/data_center.h"
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
-#include "client/screens/nav_history.h"
+#include "client/screens/pages/list_rows.h"
 #include "client/ui/skin_files.h"
 #include "platform/gui/screen.h"
 
@@ -66,25 +66,14 @@ int CMyUploadPage::FillList() {
     platform::Screen::SetWaitCursor(false);
     return 1;
   }
-  // A reply for page 0 replaced the records that the rows show.
-  if (model.items.generation() != shown_generation_) {
-    list_.RemoveAll();
-    shown_generation_ = model.items.generation();
-  }
-  for (int i = list_.GetCount(); i < model.items.size(); ++i) {
-    if (auto record = model.items.GetItemAt(i)) list_.AddItem(std::move(record));
-  }
+  SyncRows(list_, model.items, shown_generation_);
   // Also when nothing new came: the list no longer waits.
   EndListLoading();
   platform::Screen::SetWaitCursor(false);
   return model.items.empty() ? 1 : 0;
 }
 
-void CMyUploadPage::EndListLoading() {
-  list_.SetLoadPending(false);
-  list_.Layout();
-  list_.Redraw();
-}
+void CMyUploadPage::EndListLoading() { EndListWait(list_); }
 
 void CMyUploadPage::LoadThumbs(int first) {
   CRequestManager::GetInstance().LoadMyUploadThumbs(first);
@@ -106,10 +95,7 @@ void CMyUploadPage::OnTabChanged(int tab) {
   if (tab < 0 || tab >= static_cast<int>(std::size(kTabs))) return;
   // The bar has marked it already when the tap came from it.
   tab_bar_.SetCurrent(tab);
-  list_.RemoveAll();
-  list_.SetLoadPending(true);
-  list_.Layout();
-  list_.Redraw();
+  ClearForNewList(list_);
   Request(tab, 0);
 }
 

@@ -3,6 +3,7 @@
 #include "client/model/data_center.h"
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
+#include "client/screens/pages/list_rows.h"
 #include "client/screens/pages/video_list_pages.h"
 #include "client/screens/popups/popup_host.h"
 #include "client/ui/skin_files.h"
@@ -168,10 +169,7 @@ int CSearchPage::Submit() {
     return -1;
   }
   const std::u16string searched = *keyword;
-  list_.RemoveAll();
-  list_.SetLoadPending(true);
-  list_.Layout();
-  list_.Redraw();
+  ClearForNewList(list_);
   Search(searched, CNavHistory::Mode::Replace);
   CDataCenter::GetInstance().search_history.AddSearchKeyword(searched);
   RefreshKeywords();
@@ -185,10 +183,7 @@ void CSearchPage::OnKeywordChosen(const platform::OptionalText& keyword) {
   keyword_box_.SetText(searched);
   keyword_box_.Layout();
   keyword_box_.Redraw();
-  list_.RemoveAll();
-  list_.SetLoadPending(true);
-  list_.Layout();
-  list_.Redraw();
+  ClearForNewList(list_);
   // The list before can be gone back to.
   Search(searched, CNavHistory::Mode::Push);
   platform::Screen::SetWaitCursor(true);
@@ -204,10 +199,7 @@ int CSearchPage::FillList() {
     EndListLoading();
     return 1;
   }
-  if (model.items.generation() != shown_generation_) {
-    list_.RemoveAll();
-    shown_generation_ = model.items.generation();
-  }
+  const int kept = SyncRows(list_, model.items, shown_generation_);
   if (ranking) {
     list_title_.SetText(u"热门排行");
     list_title_.Redraw();
@@ -233,22 +225,13 @@ int CSearchPage::FillList() {
     list_title_.SetText(u"搜索结果");
     list_title_.Redraw();
   }
-  const int shown = list_.GetCount();
-  for (int i = shown; i < model.items.size(); ++i) list_.AddItem(model.items.GetItemAt(i));
-  if (shown == 0 && !model.items.empty() && current) {
-    list_.SetScrollPos(current->list_position);
-    current->list_position = 0;
-  }
+  if (kept == 0 && !model.items.empty()) RestoreListPosition(list_);
   // Ending the wait asks for the pictures of the rows that show.
   EndListLoading();
   return model.items.empty() ? 1 : 0;
 }
 
-void CSearchPage::EndListLoading() {
-  list_.SetLoadPending(false);
-  list_.Layout();
-  list_.Redraw();
-}
+void CSearchPage::EndListLoading() { EndListWait(list_); }
 
 void CSearchPage::LoadThumbs(int first) {
   CRequestManager::GetInstance().LoadVideoListThumbs(first);

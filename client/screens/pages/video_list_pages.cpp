@@ -6,6 +6,7 @@
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
 #include "client/screens/nav_history.h"
+#include "client/screens/pages/list_rows.h"
 #include "client/ui/skin_files.h"
 #include "platform/gui/screen.h"
 
@@ -85,37 +86,23 @@ bool CVideoListPages::ModelHoldsOwnList() const {
 
 void CVideoListPages::LayoutContent(const Rect& page) { list_.SetRect(page_frame::List(page)); }
 
-void CVideoListPages::RestoreScrollPosition() {
-  if (CRequestInfo* current = CNavHistory::GetInstance().GetCurrent()) {
-    list_.SetScrollPos(current->list_position);
-    current->list_position = 0;
-  }
-}
-
 void CVideoListPages::ShowRows() {
-  list_.SetLoadPending(false);
-  list_.Layout();
-  list_.Redraw();
+  EndListWait(list_);
   platform::Screen::SetWaitCursor(false);
 }
 
 int CVideoListPages::FillList() {
   if (kind_.source == VideoSource::History) return FillFromHistory();
   const auto& model = PagedModel(kind_.source);
-  // A reply for page 0 replaced the records that the rows show.
-  if (model.items.generation() != shown_generation_) {
-    list_.RemoveAll();
-    shown_generation_ = model.items.generation();
-  }
   if (kind_.type == PageType::VideoList) {
     const CDataCenter& data = CDataCenter::GetInstance();
     const auto channel = data.columns.FindItemById(data.video_list.type_text);
     title().SetText(channel ? channel->title : OptionalText(u""));
     title().Redraw();
   }
-  const int shown = list_.GetCount();
-  for (int i = shown; i < model.items.size(); ++i) list_.AddItem(model.items.GetItemAt(i));
-  if (shown == 0 && !model.items.empty()) RestoreScrollPosition();
+  if (SyncRows(list_, model.items, shown_generation_) == 0 && !model.items.empty()) {
+    RestoreListPosition(list_);
+  }
   ShowRows();
   return model.items.empty() ? 1 : 0;
 }
@@ -124,16 +111,12 @@ int CVideoListPages::FillFromHistory() {
   const auto& history = CDataCenter::GetInstance().watch_history.items();
   list_.RemoveAll();
   for (const auto& video : history) list_.AddItem(video);
-  if (!history.empty()) RestoreScrollPosition();
+  if (!history.empty()) RestoreListPosition(list_);
   ShowRows();
   return history.empty() ? 1 : 0;
 }
 
-void CVideoListPages::EndListLoading() {
-  list_.SetLoadPending(false);
-  list_.Layout();
-  list_.Redraw();
-}
+void CVideoListPages::EndListLoading() { EndListWait(list_); }
 
 void CVideoListPages::LoadThumbs(int first) {
   CRequestManager& requests = CRequestManager::GetInstance();

@@ -38,8 +38,6 @@ class CVideoListPages : public CFramedPage, private ListRole {
   /// Whether the shared list still holds what this page showed, for a page shown again by Back.
   bool ModelHoldsOwnList() const;
   int FillFromHistory();
-  /// The saved position of the page's entry, once.
-  void RestoreScrollPosition();
   void ShowRows();
 
   const VideoListPageKind& kind_;
