@@ -6,6 +6,7 @@
 #include "client/model/data_center.h"
 #include "client/net/transfers/uploads.h"
 #include "client/screens/input_validation.h"
+#include "client/screens/pages/form_controls.h"
 #include "client/screens/popups/channel_popup.h"
 #include "client/screens/popups/popup_host.h"
 #include "client/ui/skin_files.h"
@@ -19,38 +20,7 @@
 namespace vemla {
 namespace {
 
-constexpr platform::TextFormat kLeft = {platform::Align::Left, platform::VerticalAlign::Middle};
-constexpr platform::TextFormat kCentred = {platform::Align::Center,
-                                           platform::VerticalAlign::Middle};
 constexpr std::u16string_view kFirstTag = u"原创";
-
-void MakeButton(CSkinButton& button, platform::Window& host, int id, std::u16string_view normal,
-                std::u16string_view pressed) {
-  button.Create(host);
-  button.SetCopyBackground(true);
-  InitSkinButton(button, id, SkinFile(normal), SkinFile(pressed));
-}
-
-void MakeLabel(CSkinLabel& label, platform::Window& host, std::u16string_view text,
-               platform::TextFormat format) {
-  label.Create(host);
-  label.SetFormat(format);
-  label.SetFont(26, platform::Font::kHeavy);
-  label.SetTextColor(platform::kWhite);
-  label.SetText(std::u16string(text));
-}
-
-void MakeBox(CSkinEdit& box, platform::Window& host, ValidationKind kind,
-             platform::TextFormat format, bool read_only = false) {
-  box.Create(host);
-  box.SetFormat(format);
-  box.SetFont(24, platform::Font::kBold);
-  box.SetTextColor(platform::kBlack);
-  box.SetValidationKind(kind);
-  box.SetReadOnly(read_only);
-}
-
-bool IsEmpty(const OptionalText& text) { return !text || text->empty(); }
 
 /// The box's text cut to what the box takes.
 std::u16string CutFor(ValidationKind kind, std::u16string text) {
@@ -70,20 +40,27 @@ std::u16string NewCameraFile() {
 
 int CUploadPage::Create(platform::Window& host) {
   CreateFrame(host);
-  MakeButton(shoot_, host, CMD_SHOOT, u"BtnShootNormal.png", u"BtnShootSel.png");
-  MakeButton(select_file_, host, CMD_SELECT_FILE, u"BtnSelectNormal.png", u"BtnSelectSel.png");
-  MakeButton(upload_, host, CMD_SUBMIT_UPLOAD, u"BtnUploadNormal.png", u"BtnUploadSel.png");
-  MakeButton(select_channel_, host, CMD_CHOOSE_CHANNEL, u"BtnSelectNormal.png",
-             u"BtnSelectSel.png");
-  MakeLabel(title_label_, host, u"标题", kCentred);
-  MakeLabel(introduction_label_, host, u"简介", kLeft);
-  MakeLabel(channel_label_, host, u"频道", kLeft);
-  MakeLabel(tags_label_, host, u"标签", kLeft);
-  MakeBox(file_, host, ValidationKind::None, kLeft, true);
-  MakeBox(title_box_, host, ValidationKind::VideoTitle, kLeft);
-  MakeBox(introduction_, host, ValidationKind::VideoIntroduction, kLeft);
-  MakeBox(channel_, host, ValidationKind::None, kLeft, true);
-  for (CSkinEdit& tag : tags_) MakeBox(tag, host, ValidationKind::Tag, kCentred);
+  form::MakeButton(shoot_, host, CMD_SHOOT, u"BtnShootNormal.png", u"BtnShootSel.png");
+  form::MakeButton(select_file_, host, CMD_SELECT_FILE, u"BtnSelectNormal.png",
+                   u"BtnSelectSel.png");
+  form::MakeButton(upload_, host, CMD_SUBMIT_UPLOAD, u"BtnUploadNormal.png", u"BtnUploadSel.png");
+  form::MakeButton(select_channel_, host, CMD_CHOOSE_CHANNEL, u"BtnSelectNormal.png",
+                   u"BtnSelectSel.png");
+  form::MakeLabel(title_label_, host, u"标题", CSkinLabel::kCentred);
+  form::MakeLabel(introduction_label_, host, u"简介");
+  form::MakeLabel(channel_label_, host, u"频道");
+  form::MakeLabel(tags_label_, host, u"标签");
+  form::MakeBox(file_, host, ValidationKind::None);
+  form::MakeBox(title_box_, host, ValidationKind::VideoTitle);
+  form::MakeBox(introduction_, host, ValidationKind::VideoIntroduction);
+  form::MakeBox(channel_, host, ValidationKind::None);
+  // The file and the channel are chosen, not typed.
+  file_.SetReadOnly(true);
+  channel_.SetReadOnly(true);
+  for (CSkinEdit& tag : tags_) {
+    form::MakeBox(tag, host, ValidationKind::Tag);
+    tag.SetFormat(CSkinLabel::kCentred);
+  }
   tags_[0].SetText(std::u16string(kFirstTag));
 
   for (CSkinCtrl* control : std::initializer_list<CSkinCtrl*>{
@@ -205,15 +182,15 @@ int CUploadPage::Submit() {
     ShowMessagePopup(window, std::u16string(why));
     return -2;
   };
-  if (IsEmpty(file_.GetText())) return refuse(u"必须选择一个文件");
+  if (!form::TextOf(file_.GetText())) return refuse(u"必须选择一个文件");
   item->file_path = file_.GetText();
-  if (IsEmpty(title_box_.GetText())) return refuse(u"标题不能为空");
+  if (!form::TextOf(title_box_.GetText())) return refuse(u"标题不能为空");
   item->title = title_box_.GetText();
-  if (IsEmpty(introduction_.GetText())) return refuse(u"简介不能为空");
+  if (!form::TextOf(introduction_.GetText())) return refuse(u"简介不能为空");
   item->content = introduction_.GetText();
   std::u16string tags;
   for (const CSkinEdit& tag : tags_) {
-    if (IsEmpty(tag.GetText())) continue;
+    if (!form::TextOf(tag.GetText())) continue;
     if (!tags.empty()) tags += u',';
     tags += *tag.GetText();
   }
