@@ -94,12 +94,7 @@ int CVideoDetailPage::Create(platform::Window& host) {
   AddPen(description_, ChildControls::Pen::Drags);
   for (Action i : {kUp, kDown, kComment}) AddPen(actions_[i]);
   AddPen(related_, ChildControls::Pen::Drags);
-  for (CSkinCtrl* control :
-       std::initializer_list<CSkinCtrl*>{&panel_, &dividers_[0], &dividers_[1], &dividers_[2],
-                                         &description_, &related_label_, &related_}) {
-    control->SetVisible(false);
-  }
-  for (CSkinButton& button : actions_) button.SetVisible(false);
+  SetDetailControlsVisible(false);
 
   // Shown again by Back, the page shows the model's video only while it is still this one.
   if (CNavHistory& history = CNavHistory::GetInstance(); history.IsCameBack() && !HoldsOwnVideo()) {
@@ -152,13 +147,13 @@ void CVideoDetailPage::DrawBackground(Canvas& canvas) {
   related_.SetBackgroundCanvas(composed);
 }
 
-void CVideoDetailPage::ShowDetailControls() {
+void CVideoDetailPage::SetDetailControlsVisible(bool visible) {
   for (CSkinCtrl* control :
        std::initializer_list<CSkinCtrl*>{&panel_, &dividers_[0], &dividers_[1], &dividers_[2],
                                          &description_, &related_label_, &related_}) {
-    control->SetVisible(true);
+    control->SetVisible(visible);
   }
-  for (CSkinButton& button : actions_) button.SetVisible(true);
+  for (CSkinButton& button : actions_) button.SetVisible(visible);
 }
 
 void CVideoDetailPage::ShowDetail() {
@@ -167,7 +162,7 @@ void CVideoDetailPage::ShowDetail() {
   panel_.SetVideo(video, model.columns);
   description_.SetText(DescriptionOf(*video));
   loaded_ = true;
-  ShowDetailControls();
+  SetDetailControlsVisible(true);
   const auto enable = [](CSkinButton& button, const OptionalText& address) {
     button.SetState(address ? ElementState::Normal : ElementState::Disabled);
   };

@@ -42,7 +42,7 @@ class CVideoDetailPage : public CFramedPage, private DetailRole {
   /// The controls that draw over the panel copy it once it is composed.
   void DrawBackground(Canvas& canvas) override;
   /// Before the details come only the frame shows, and nothing but the frame answers the pen.
-  void ShowDetailControls();
+  void SetDetailControlsVisible(bool visible);
   /// Whether the model's details are those of the video of the page's entry.
   static bool HoldsOwnVideo();
 
