@@ -1,5 +1,6 @@
 #include "client/screens/pages/transfer_pages.h"
 
+#include <optional>
 #include <type_traits>
 
 #include "client/model/data_center.h"
@@ -13,6 +14,13 @@ namespace {
 
 template <class List>
 constexpr bool IsDownloadList = std::is_same_v<List, CDownloadList>;
+
+/// The tab of that id, or none.
+std::optional<TransferTab> TabOf(int id) {
+  if (id == static_cast<int>(TransferTab::Unfinished)) return TransferTab::Unfinished;
+  if (id == static_cast<int>(TransferTab::Finished)) return TransferTab::Finished;
+  return std::nullopt;
+}
 
 template <class List>
 TransferList& TransfersOf() {
@@ -94,19 +102,14 @@ void CTransferManagerPage<List>::RefreshTab(TransferTab tab) {
 
 template <class List>
 void CTransferManagerPage<List>::OnTabChanged(int tab) {
-  if (tab == static_cast<int>(TransferTab::Unfinished) ||
-      tab == static_cast<int>(TransferTab::Finished)) {
-    RefreshTab(static_cast<TransferTab>(tab));
-  }
+  if (const auto shown = TabOf(tab)) RefreshTab(*shown);
 }
 
 template <class List>
 void CTransferManagerPage<List>::OnLoadThumbs(int first) {
   if constexpr (IsDownloadList<List>) {
-    const int tab = tab_bar_.GetCurrent();
-    if (tab == static_cast<int>(TransferTab::Unfinished) ||
-        tab == static_cast<int>(TransferTab::Finished)) {
-      CRequestManager::GetInstance().LoadDownloadThumbs(first, static_cast<TransferTab>(tab));
+    if (const auto tab = TabOf(tab_bar_.GetCurrent())) {
+      CRequestManager::GetInstance().LoadDownloadThumbs(first, *tab);
     }
   }
 }
