@@ -108,18 +108,39 @@ constexpr int kLpcmSampleBytes = 3;  ///< Of 20 and 24 bits, as the PCM codec ta
 bool IsAc3(uint32_t id) { return id >= 0x80 && id <= 0x9F; }
 bool IsLpcm(uint32_t id) { return id >= 0xA0 && id <= 0xBF; }
 
-/// DVD linear PCM of 20 or 24 bits stores each pair of sample frames as the top 16 bits of all
-/// their samples, then the rest of each: a nibble or a byte. A pair may span two packets.
+/// DVD linear PCM of 20 or 24 bits stores each pair of sample frames in groups of four samples
+/// (or fewer at the pair's end): the top 16 bits of each sample, then the rest of each, a nibble or
+/// a byte. A pair may span two packets.
 struct CLpcmStream : FormatStream {
   std::vector<uint8_t> held;  ///< The start of a pair that the next packet completes.
 };
 
+constexpr size_t kLpcmGroup = 4;
+
+/// The bytes of `samples` samples in one group.
+size_t LpcmGroupBytes(size_t samples, int bits) { return 2 * samples + samples * (bits - 16) / 8; }
+
+/// Appends a group of `samples` samples as three big-endian bytes each.
+void UnpackLpcmGroup(const uint8_t* group, size_t samples, int bits, std::vector<uint8_t>& out) {
+  const uint8_t* low = group + 2 * samples;
+  for (size_t i = 0; i < samples; ++i) {
+    int32_t value = static_cast<int16_t>(group[2 * i] << 8 | group[2 * i + 1]);
+    if (bits == 24) {
+      value = value * 256 + low[i];
+    } else {
+      value = value * 16 + (i % 2 ? low[i / 2] & 15 : low[i / 2] >> 4);
+    }
+    const auto word = static_cast<uint32_t>(value);
+    out.insert(out.end(), {static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 8),
+                           static_cast<uint8_t>(word)});
+  }
+}
+
 /// The whole pairs of `data`, after what was held, as samples of three big-endian bytes each.
 std::vector<uint8_t> UnpackLpcm(CLpcmStream& stream, const BlockRef& data) {
-  const AudioFormat& audio = stream.format.audio;
-  const size_t samples = 2 * static_cast<size_t>(audio.channels);
-  const size_t low_bytes = audio.bits == 24 ? samples : samples / 2;
-  const size_t pair = 2 * samples + low_bytes;
+  const int bits = stream.format.audio.bits;
+  const size_t samples = 2 * static_cast<size_t>(stream.format.audio.channels);
+  const size_t pair = LpcmGroupBytes(samples, bits);
   std::vector<uint8_t>& bytes = stream.held;
   for (const BlockRef::Piece& piece : data.pieces()) {
     bytes.insert(bytes.end(), piece.bytes.begin(), piece.bytes.end());
@@ -127,20 +148,12 @@ std::vector<uint8_t> UnpackLpcm(CLpcmStream& stream, const BlockRef& data) {
   const size_t pairs = bytes.size() / pair;
   std::vector<uint8_t> unpacked;
   unpacked.reserve(pairs * samples * kLpcmSampleBytes);
-  for (size_t at = 0; at < pairs * pair; at += pair) {
-    const uint8_t* high = bytes.data() + at;
-    const uint8_t* low = high + 2 * samples;
-    for (size_t i = 0; i < samples; ++i) {
-      int32_t value = static_cast<int16_t>(high[2 * i] << 8 | high[2 * i + 1]);
-      if (audio.bits == 24) {
-        value = value * 256 + low[i];
-      } else {
-        value = value * 16 + (i % 2 ? low[i / 2] & 15 : low[i / 2] >> 4);
-      }
-      const auto word = static_cast<uint32_t>(value);
-      unpacked.insert(unpacked.end(),
-                      {static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 8),
-                       static_cast<uint8_t>(word)});
+  for (size_t at = 0; at < pairs * pair;) {
+    for (size_t done = 0; done < samples;) {
+      const size_t group = std::min(kLpcmGroup, samples - done);
+      UnpackLpcmGroup(bytes.data() + at, group, bits, unpacked);
+      at += LpcmGroupBytes(group, bits);
+      done += group;
     }
   }
   bytes.erase(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(pairs * pair));

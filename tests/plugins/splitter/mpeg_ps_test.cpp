@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plugins/splitter/mpeg_ps.h"
+#include "tests/plugins/clips.h"
 #include "tests/plugins/splitter/movie_fixture.h"
 
 namespace testing_support {
@@ -96,6 +97,32 @@ TEST(MpegReader, UnpacksWideLinearPcmIntoWholeSamples) {
     const std::vector<ReadPacket> packets = mpeg.opened.Read();
     ASSERT_EQ(packets.size(), 1u);
     EXPECT_EQ(packets[0].data, c.samples);
+  }
+}
+
+TEST(MpegReader, GivesDvdLinearPcmAsFfmpegDecodesIt) {
+  for (const char* channels : {"1", "2", "6"}) {
+    SCOPED_TRACE(channels);
+    const ClipFolder folder;
+    const auto clip =
+        folder.Make("lpcm.vob", "-f lavfi -i sine=frequency=440:sample_rate=48000 -t 0.5 -ac " +
+                                    std::string(channels) + " -c:a pcm_dvd -sample_fmt s32 -f vob");
+    const auto decoded = folder.Make("lpcm.raw", "-i '" + clip.string() + "' -f s32be");
+    Opening mpeg(std::string(AsChars(ReadAll(clip))));
+    ASSERT_TRUE(mpeg.opened.ok());
+    EXPECT_EQ(mpeg.opened.format().streams.at(0)->format.audio.bits, 24);
+    std::vector<uint8_t> samples;
+    for (const ReadPacket& packet : mpeg.opened.Read()) {
+      samples.insert(samples.end(), packet.data.begin(), packet.data.end());
+    }
+    // ffmpeg gives each sample in the top three bytes of four.
+    std::vector<uint8_t> expected;
+    const std::vector<uint8_t> words = ReadAll(decoded);
+    for (size_t at = 0; at + 4 <= words.size(); at += 4) {
+      expected.insert(expected.end(), words.begin() + at, words.begin() + at + 3);
+    }
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(samples == expected) << samples.size() << " bytes, not " << expected.size();
   }
 }
 
