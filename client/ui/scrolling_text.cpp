@@ -72,7 +72,6 @@ void CTextView::OnPenDown(const PenEvent& pen) {
 
 void CTextView::OnPenUp(const PenEvent& pen) {
   if (IsDisabled() || !std::exchange(pen_down_, false)) return;
-  // A drag that left the view has started the motion already and ended the gesture.
   if (scroller_.Lift(pen) == KineticScroller::Release::Fling) return;
   Edit();
 }

@@ -61,6 +61,8 @@ class CTextView : public CScrollingText {
   void Draw(Canvas& canvas) override;
 
  private:
+  /// The gesture ended where the pen left: its release opens nothing.
+  void OnDraggedOut() override { pen_down_ = false; }
   void Edit();
 
   ValidationKind validation_ = ValidationKind::None;

@@ -72,6 +72,14 @@ TEST_F(ScrollingControlsTest, AViewPulledPastItsTopSnapsBackInOneStep) {
   ASSERT_TRUE(Eventually([&] { return !view.IsFlinging(); }));
   EXPECT_EQ(view.offsets, (std::vector<int>{-30, 0}));
   EXPECT_TRUE(shell_.calls.empty()) << "a drag opens nothing";
+
+  // A drag that leaves the view has ended its gesture there.
+  view.OnPenDown(At(50, 50, 2000));
+  view.OnPenMove(At(50, 40, 2100));
+  view.OnPenMove(At(50, 150, 2200));
+  view.OnPenUp(At(50, 150, 2300));
+  ASSERT_TRUE(Eventually([&] { return !view.IsFlinging(); }));
+  EXPECT_TRUE(shell_.calls.empty()) << "a drag out of the view opens nothing";
 }
 
 TEST_F(ScrollingControlsTest, AScrollingTextReturnsThreePixelsAStep) {
