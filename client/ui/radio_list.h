@@ -23,7 +23,6 @@ class CRadioItem : public CSkinCtrl {
   /// Redraws when the flag changes.
   void SetChecked(bool checked);
   bool IsChecked() const { return checked_; }
-  const std::u16string& text() const { return text_; }
 
   void Release() override;
   void Draw(Canvas& canvas) override;
