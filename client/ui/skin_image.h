@@ -49,7 +49,8 @@ class CBufferPicture : public CPressable {
  public:
   CBufferPicture() : CPressable(Feedback::None) {}
 
-  /// 0, or -1 when the bytes are no picture (the box is white then).
+  /// 0, or -1 when the bytes are no picture, none included. The box is white then: the code that
+  /// it showed has been replaced by the service, and is of no use.
   int SetImageData(platform::ByteView bytes);
 
   void Release() override;
