@@ -271,7 +271,9 @@ void ReadSampleEntry(CMp4Format& mp4, FormatReader& reader, Mp4Track& track, Fou
 
 void ReadSampleDescriptions(CMp4Format& mp4, FormatReader& reader) {
   Mp4Track* track = mp4.track;
-  if (!track) return;
+  // Descriptions inside a description would describe, or drop, the track while it is described.
+  if (!track || mp4.describing) return;
+  mp4.describing = true;
   uint32_t count = 0;
   std::optional<AtomHeader> first;
   if (reader.ReadBE(Pad<4>{}, count) && count > 0) first = ReadAtomHeader(reader);
@@ -294,6 +296,7 @@ void ReadSampleDescriptions(CMp4Format& mp4, FormatReader& reader) {
       }
     }
   }
+  mp4.describing = false;
   if (track->format.type == PacketType::None) {
     engine::Format_RemoveStream(mp4);
     mp4.track = nullptr;

@@ -84,6 +84,7 @@ struct CMp4Format : engine::CFormatBase {
   bool movie_seen = false;
   bool in_reference_movie = false;
   bool in_compressed_movie = false;  ///< Such a header never holds another.
+  bool describing = false;           ///< In a track's sample descriptions.
   int64_t movie_time_scale = 0;
   Mp4Track* track = nullptr;  ///< The one whose atoms are being read.
   std::u16string key;         ///< For the metadata value being read: "TITLE=".

@@ -312,12 +312,18 @@ TEST(Mp4Reader, StaysInsideDamagedTables) {
   far_chunk.offsets[1] = 100000;
   TrackSpec backward_syncs = Pictures(4, 8);
   backward_syncs.syncs = std::vector<uint32_t>{3, 1, 1};
+  // Descriptions nested in a description, whose mixed entries would drop the track being read.
+  TrackSpec nested = Pictures(4, 8);
+  nested.entries = VideoEntry(
+      "mp4v", 16, 16, 24,
+      FullAtom("stsd", U32(2) + VideoEntry("avc1", 16, 16) + VideoEntry("mp4v", 16, 16)));
   const Case cases[] = {
       {"zero samples per chunk", no_samples, {}},
       {"sync table used up", few_syncs, {true, false, false, false}},
       {"fewer sizes than times", few_sizes, {true, true}},
       {"chunk beyond the file", far_chunk, {true, true, true}},
       {"sync table that goes back", backward_syncs, {false, false, true, false}},
+      {"descriptions inside a description", nested, {true, true, true, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
