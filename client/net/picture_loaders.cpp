@@ -48,6 +48,25 @@ std::span<const std::shared_ptr<Record>> Window(const Records<Record>& records, 
   return std::span(records).subspan(start, count);
 }
 
+/// Deletes the files of the cache that match, until a stop.
+void DeleteCacheFiles(std::u16string_view extension, const CBackgroundTask& task) {
+  const auto folder = platform::HostPath(platform::kCacheFolder);
+  if (!folder) return;
+  std::error_code error;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
+    // A folder is no cache file, and stays.
+    if (entry.is_directory(error)) continue;
+    if (extension.empty() || entry.path().extension().u16string() == extension) {
+      files.push_back(entry.path());
+    }
+  }
+  for (const auto& file : files) {
+    if (task.stopped()) return;
+    std::filesystem::remove(file, error);
+  }
+}
+
 }  // namespace
 
 struct CPictureLoader::Job {
@@ -169,26 +188,6 @@ bool CPictureLoader::Deliver(Job& job) {
     job.record->picture = std::move(job.picture);
     window().Send({.id = row.message, .payload = job.payload});
   });
-}
-
-bool DeleteCacheFiles(std::u16string_view extension, const CBackgroundTask& task) {
-  const auto folder = platform::HostPath(platform::kCacheFolder);
-  if (!folder) return false;
-  std::error_code error;
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
-    // A folder is no cache file, and stays.
-    if (entry.is_directory(error)) continue;
-    if (extension.empty() || entry.path().extension().u16string() == extension) {
-      files.push_back(entry.path());
-    }
-  }
-  if (files.empty()) return false;
-  for (const auto& file : files) {
-    if (task.stopped()) return false;
-    std::filesystem::remove(file, error);
-  }
-  return true;
 }
 
 void CClearCacheTask::Run() {

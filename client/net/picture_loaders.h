@@ -82,8 +82,4 @@ class CClearCacheTask final : public CBackgroundTask {
   void Run() override;
 };
 
-/// Deletes the files of the cache that match, looking at the stop before each; false when there
-/// was nothing to delete or the stop came first.
-bool DeleteCacheFiles(std::u16string_view extension, const CBackgroundTask& task);
-
 }  // namespace vemla

@@ -42,14 +42,13 @@ class CWebRequest : public CBackgroundTask {
  public:
   static constexpr int kTries = 2;
 
-  /// The whole exchange, with the tries.
-  RequestResult Perform();
-
  protected:
   explicit CWebRequest(Endpoint endpoint) : endpoint_(endpoint) {}
   void Run() override;
 
  private:
+  /// The whole exchange, with the tries.
+  RequestResult Perform();
   struct Try;
   struct Identity;
   Identity ReadIdentity() const;
