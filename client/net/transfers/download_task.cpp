@@ -45,10 +45,10 @@ ContentRange ReadContentRange(const std::optional<std::string>& header) {
 }
 
 /// "Finished" means that the whole video is there under its own name.
-Action Complete(platform::File& file, const fs::path& temporary, const fs::path& final_path) {
+Action Complete(platform::File& file, const DownloadPlace& place) {
   if (!file.Close()) return Action::Fail;
   std::error_code error;
-  fs::rename(temporary, final_path, error);
+  fs::rename(place.temporary, place.final_path, error);
   return error ? Action::Fail : Action::Finish;
 }
 
@@ -74,30 +74,13 @@ std::optional<Action> CDownloadTask::Download() {
   std::error_code error;
   fs::create_directories(*folder, error);
 
-  // Unique against the other downloads too, so that no two share a temporary file; the row keeps
-  // the name for the next run.
-  std::u16string name;
-  if (!ApplyOnUiThread([&] {
-        auto& downloads = CDataCenter::GetInstance().downloads;
-        const auto taken = [&](std::u16string_view candidate) {
-          return std::ranges::any_of(downloads.Downloads(), [&](const auto& other) {
-            return other.get() != &download_ && other->state != TransferState::Deleted &&
-                   other->folder == download_.folder && OrEmpty(other->file_name) == candidate;
-          });
-        };
-        name = UniqueFileName(*folder, OrEmpty(download_.file_name), taken);
-        if (download_.file_name != name) {
-          download_.file_name = name;
-          downloads.SaveFileName(download_);
-        }
-      })) {
-    return std::nullopt;
-  }
-  const fs::path final_path = *folder / ToUtf8(name);
-  fs::path temporary = final_path;
-  temporary += ToUtf8(kTemporarySuffix);
+  const auto name = ChooseName(*folder);
+  if (!name) return std::nullopt;
+  DownloadPlace place{.final_path = *folder / ToUtf8(*name)};
+  place.temporary = place.final_path;
+  place.temporary += ToUtf8(kTemporarySuffix);
 
-  auto file = platform::File::Open(temporary, platform::File::Mode::Append);
+  auto file = platform::File::Open(place.temporary, platform::File::Mode::Append);
   const auto length_on_disk = file ? file->Size() : std::nullopt;
   if (!length_on_disk) return Action::Fail;
   std::uint64_t position = *length_on_disk;
@@ -119,7 +102,7 @@ std::optional<Action> CDownloadTask::Download() {
   if (status == kRangeNotSatisfiable && position > 0 && range.size == position) {
     // The whole video was there already; only its name was missing.
     download_.total_bytes = position;
-    return Complete(*file, temporary, final_path);
+    return Complete(*file, place);
   }
   // Anything else, an error page above all, is not the video.
   if (status != kWhole && status != kPartial) return Action::Fail;
@@ -136,8 +119,36 @@ std::optional<Action> CDownloadTask::Download() {
 
   const std::uint64_t total = position + *length;
   download_.total_bytes = total;
-  if (*length == 0) return Complete(*file, temporary, final_path);
+  if (*length == 0) return Complete(*file, place);
 
+  return Receive(*file, position, total, place);
+}
+
+std::optional<std::u16string> CDownloadTask::ChooseName(const fs::path& folder) {
+  // Unique against the other downloads too, so that no two share a temporary file; the row keeps
+  // the name for the next run.
+  std::u16string name;
+  if (!ApplyOnUiThread([&] {
+        auto& downloads = CDataCenter::GetInstance().downloads;
+        const auto taken = [&](std::u16string_view candidate) {
+          return std::ranges::any_of(downloads.Downloads(), [&](const auto& other) {
+            return other.get() != &download_ && other->state != TransferState::Deleted &&
+                   other->folder == download_.folder && OrEmpty(other->file_name) == candidate;
+          });
+        };
+        name = UniqueFileName(folder, OrEmpty(download_.file_name), taken);
+        if (download_.file_name != name) {
+          download_.file_name = name;
+          downloads.SaveFileName(download_);
+        }
+      })) {
+    return std::nullopt;
+  }
+  return name;
+}
+
+std::optional<Action> CDownloadTask::Receive(platform::File& file, std::uint64_t position,
+                                             std::uint64_t total, const DownloadPlace& place) {
   std::vector<std::uint8_t> buffer(kChunk);
   while (position < total) {
     if (stopped()) return std::nullopt;
@@ -149,10 +160,10 @@ std::optional<Action> CDownloadTask::Download() {
     }
     if (count == 0) return Action::Pause;
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, total - position));
-    if (!file->Write(ByteView(buffer).first(count))) return Failure();
+    if (!file.Write(ByteView(buffer).first(count))) return Failure();
     position += count;
     download_.done_bytes = position;
-    if (position == total) return Complete(*file, temporary, final_path);
+    if (position == total) return Complete(file, place);
     ReportProgress();
   }
   return Action::Fail;

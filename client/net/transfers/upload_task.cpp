@@ -18,6 +18,8 @@ using Action = TransferAction;
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kFinished = "finish";
+constexpr int kFirstSuccess = 200;
+constexpr int kFirstRedirection = 300;
 
 std::string Delimiter() { return "--" + std::string(CHttpClient::kMultipartBoundary); }
 
@@ -156,21 +158,26 @@ std::optional<Action> CUploadTask::Upload() {
   upload_.done_bytes = position;
   upload_.total_bytes = *size;
 
-  const std::string header = BuildFilePartHeader(ticket->item_id);
+  return Send(*file, *ticket, position, *size);
+}
+
+std::optional<Action> CUploadTask::Send(platform::File& file, const CUploadTicket& ticket,
+                                        std::uint64_t position, std::uint64_t size) {
+  const std::string header = BuildFilePartHeader(ticket.item_id);
   const std::string tail = BuildMultipartTail();
-  http_.SetContentLength(header.size() + (*size - position) + tail.size());
-  const auto url = Format(u"%s&pos=%d", ticket->url, position);
+  http_.SetContentLength(header.size() + (size - position) + tail.size());
+  const auto url = Format(u"%s&pos=%d", ticket.url, position);
   if (stopped()) return std::nullopt;
   if (http_.OpenMultipartPost(url, u"", kUploadAgent) != HttpCode::Ok || stopped() ||
-      http_.Write(AsBytes(header)) != HttpCode::Ok || !file->Seek(position)) {
+      http_.Write(AsBytes(header)) != HttpCode::Ok || !file.Seek(position)) {
     return Failure();
   }
   std::vector<std::uint8_t> buffer(kChunk);
-  while (position < *size) {
+  while (position < size) {
     if (stopped()) return std::nullopt;
     // No more than was announced, should the file have grown meanwhile.
-    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, *size - position));
-    const auto count = file->Read(std::span(buffer).first(wanted));
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size - position));
+    const auto count = file.Read(std::span(buffer).first(wanted));
     if (!count) return Action::Fail;
     if (*count == 0) break;
     if (http_.Write(ByteView(buffer).first(*count)) != HttpCode::Ok) return Failure();
@@ -179,18 +186,22 @@ std::optional<Action> CUploadTask::Upload() {
     ReportProgress();
   }
   // The file shrank since its size was taken.
-  if (position != *size) return Failure();
+  if (position != size) return Failure();
   if (stopped()) return std::nullopt;
   if (http_.Write(AsBytes(tail)) != HttpCode::Ok) return Failure();
   // Bytes that the server didn't take would leave it waiting for ever, and the poll with it.
-  const bool taken = http_.EndRequest() == HttpCode::Ok && http_.Status().value_or(0) / 100 == 2;
+  const int status = http_.EndRequest() == HttpCode::Ok ? http_.Status().value_or(0) : 0;
+  const bool taken = status >= kFirstSuccess && status < kFirstRedirection;
   http_.Close();
   if (!taken) return Failure();
+  return AwaitFinish(ticket);
+}
 
+std::optional<Action> CUploadTask::AwaitFinish(const CUploadTicket& ticket) {
   for (;;) {
     std::this_thread::sleep_for(kPollInterval);
     if (stopped()) return std::nullopt;
-    const auto step = QueryUploadPosition(*ticket);
+    const auto step = QueryUploadPosition(ticket);
     if (!step) return Failure();
     if (step->status == kFinished) return Action::Finish;
   }

@@ -2,12 +2,15 @@
 // the position that the server holds, and waits until the server has taken it all in.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "client/model/account_records.h"
 #include "client/net/transfers/transfer_task.h"
+#include "platform/core/file.h"
 
 namespace vemla {
 
@@ -29,6 +32,11 @@ class CUploadTask final : public CTransferTask {
   void Run() override;
   /// How the run ended; none when it was stopped.
   std::optional<TransferAction> Upload();
+  /// The file from the position as one multipart POST, then the wait for the server to finish.
+  std::optional<TransferAction> Send(platform::File& file, const CUploadTicket& ticket,
+                                     std::uint64_t position, std::uint64_t size);
+  /// Asks for the server's position until it says that it has finished.
+  std::optional<TransferAction> AwaitFinish(const CUploadTicket& ticket);
   /// From the web API; none when it gave none.
   std::optional<std::u16string> GetUploadAddress(const std::u16string& session_id);
   /// "?action=check&", then "?action=new&": the ticket, when both succeed.
