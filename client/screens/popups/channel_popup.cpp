@@ -11,6 +11,8 @@ constexpr int kInset = 10;
 }  // namespace
 
 void CRadioPopup::CreateContent(platform::Window& host) {
+  CreatePanelTitle(title_, host, std::u16string(kTitle));
+  AddDrawn(title_);
   choices_.Create(host);
   choices_.SetFont(24, platform::Font::kBold);
   choices_.SetRowHeight(kRowHeight);
@@ -25,12 +27,14 @@ void CRadioPopup::CreateContent(platform::Window& host) {
 }
 
 void CRadioPopup::LayoutContent(const Rect& frame) {
+  title_.SetRect(TitleBand(frame));
+  // The choices are centred in the frame below the title, or scroll in all of that room.
   const int height = choices_.GetContentHeight();
-  const int room = frame.height() - 2 * kInset;
-  int top = frame.top + kInset;
+  const int room = frame.height() - kTitleBottom - kInset;
+  int top = frame.top + kTitleBottom;
   int bottom = frame.bottom - kInset;
   if (height < room) {
-    top = frame.top + (room - height) / 2 + kInset;
+    top += (room - height) / 2;
     bottom = top + height;
   }
   choices_.SetRect({frame.left + kInset, top, frame.right - kInset, bottom});

@@ -87,9 +87,8 @@ constexpr MenuDescription kMenus[] = {
     {19, kTallFrame, u"选项", GridOfThreeByTwo, kOptionsSignedIn},
 };
 
-/// The buttons of a row stand this far below the frame's middle, for the title above them.
+/// The buttons of a row stand below the frame's middle by the title's band.
 constexpr int kRowHeight = 133;
-constexpr int kTitleSpace = 46;
 
 std::span<const int> RowLefts(ButtonArrangement arrangement) {
   static constexpr int kTwo[] = {72, 231};
@@ -117,18 +116,18 @@ std::vector<Rect> ArrangeButtons(ButtonArrangement arrangement, std::size_t coun
   std::vector<Rect> places;
   if (arrangement == GridOfThreeByTwo) {
     constexpr int kColumns = 3;
-    const int margin = (frame.height() - 2 * kSize - kTitleSpace) / kColumns;
+    const int margin = (frame.height() - 2 * kSize - kTitleBottom) / kColumns;
     const int gap = (frame.width() - kColumns * kSize) / (kColumns + 1);
     for (std::size_t i = 0; i < count; ++i) {
       const int row = static_cast<int>(i) / kColumns;
       const int column = static_cast<int>(i) % kColumns;
-      const int top = frame.top + margin + kTitleSpace + row * (kSize + margin);
+      const int top = frame.top + margin + kTitleBottom + row * (kSize + margin);
       const int left = frame.left + gap + column * (kSize + gap);
       places.push_back(Rect::At({left, top}, {kSize, kSize}));
     }
     return places;
   }
-  const int top = frame.top + (frame.height() - kRowHeight) / 2 + kTitleSpace;
+  const int top = frame.top + (frame.height() - kRowHeight) / 2 + kTitleBottom;
   const auto lefts = RowLefts(arrangement);
   for (std::size_t i = 0; i < count && i < lefts.size(); ++i) {
     places.push_back(Rect::At({frame.left + lefts[i], top}, {kSize, kSize}));
@@ -149,12 +148,7 @@ void CMenuPopup::Release() {
 }
 
 void CMenuPopup::CreateContent(platform::Window& host) {
-  title_.Create(host);
-  title_.SetFont(24, platform::Font::kHeavy);
-  title_.SetFormat(CSkinLabel::kCentred);
-  title_.SetText(menu_.title.empty() ? question_ : std::u16string(menu_.title));
-  title_.SetTextColor(platform::kWhite);
-  title_.SetOutlineColor(platform::kBlack);
+  CreatePanelTitle(title_, host, menu_.title.empty() ? question_ : std::u16string(menu_.title));
   AddDrawn(title_);
   for (std::size_t i = 0; i < menu_.buttons.size(); ++i) {
     CreatePanelButton(buttons_[i], host, menu_.buttons[i].id, menu_.buttons[i].pictures);
@@ -164,8 +158,7 @@ void CMenuPopup::CreateContent(platform::Window& host) {
 }
 
 void CMenuPopup::LayoutContent(const Rect& frame) {
-  constexpr int kTitleTop = 20;
-  title_.SetRect({frame.left, frame.top + kTitleTop, frame.right, frame.top + kTitleSpace});
+  title_.SetRect(TitleBand(frame));
   const auto places = ArrangeButtons(menu_.arrangement, menu_.buttons.size(), frame);
   for (std::size_t i = 0; i < places.size(); ++i) buttons_[i].SetRect(places[i]);
 }

@@ -18,6 +18,15 @@ void CreatePanelButton(CSkinButton& button, platform::Window& host, int id,
   InitSkinButton(button, id, SkinFile(pictures.normal), SkinFile(pictures.pressed));
 }
 
+void CreatePanelTitle(CCaption& title, platform::Window& host, const platform::OptionalText& text) {
+  title.Create(host);
+  title.SetFont(24, platform::Font::kHeavy);
+  title.SetFormat(CSkinLabel::kCentred);
+  title.SetText(text);
+  title.SetTextColor(platform::kWhite);
+  title.SetOutlineColor(platform::kBlack);
+}
+
 CPopupPanel::CPopupPanel(std::u16string_view frame_picture, int corner_id, ButtonPictures corner)
     : frame_picture_(frame_picture), corner_id_(corner_id), corner_pictures_(corner) {}
 

@@ -9,6 +9,7 @@
 #include "client/ui/mem_canvas.h"
 #include "client/ui/skin_button.h"
 #include "client/ui/skin_image.h"
+#include "client/ui/skin_label.h"
 #include "client/ui/skin_page.h"
 
 namespace vemla {
@@ -98,5 +99,16 @@ class CPopupPanel : public CSkinPopup {
 /// Creates a button on the host that draws over what lies beneath it.
 void CreatePanelButton(CSkinButton& button, platform::Window& host, int id,
                        ButtonPictures pictures);
+/// Creates a popup's title: white, outlined in black, centred in its band.
+void CreatePanelTitle(CCaption& title, platform::Window& host, const platform::OptionalText& text);
+
+/// The band of a popup's title, from the frame's top.
+inline constexpr int kTitleTop = 20;
+inline constexpr int kTitleBottom = 46;
+
+/// The title's band across the frame, less `inset` at each side.
+constexpr Rect TitleBand(const Rect& frame, int inset = 0) {
+  return {frame.left + inset, frame.top + kTitleTop, frame.right - inset, frame.top + kTitleBottom};
+}
 
 }  // namespace vemla

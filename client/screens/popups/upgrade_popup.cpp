@@ -9,8 +9,6 @@ namespace {
 // With news, in the tall frame: the title a little inset, the news below it, and the buttons this
 // far above the frame's bottom.
 constexpr int kTitleInset = 10;
-constexpr int kTitleTop = 20;
-constexpr int kTitleBottom = 46;
 constexpr Rect kNewsInsets = {26, 72, 26, 139};
 constexpr int kButtonsAboveBottom = 113;
 
@@ -30,12 +28,7 @@ int CUpgradePopup::SetTitle(const platform::OptionalText& title) {
 }
 
 void CUpgradePopup::CreateContent(platform::Window& host) {
-  title_.Create(host);
-  title_.SetFont(24, platform::Font::kHeavy);
-  title_.SetFormat(CSkinLabel::kCentred);
-  title_.SetText(title_text_);
-  title_.SetTextColor(platform::kWhite);
-  title_.SetOutlineColor(platform::kBlack);
+  CreatePanelTitle(title_, host, title_text_);
   description_.Create(host);
   description_.SetFont(20, platform::Font::kBold);
   description_.SetFormat({platform::Align::Left, platform::VerticalAlign::Top});
@@ -57,15 +50,14 @@ void CUpgradePopup::LayoutContent(const Rect& frame) {
   // Without news the buttons stand as in every menu's row of two.
   std::vector<Rect> buttons = ArrangeButtons(ButtonArrangement::RowOfTwo, 2, frame);
   if (description_text_) {
-    title_.SetRect({frame.left + kTitleInset, frame.top + kTitleTop, frame.right - kTitleInset,
-                    frame.top + kTitleBottom});
+    title_.SetRect(TitleBand(frame, kTitleInset));
     description_.SetRect({frame.left + kNewsInsets.left, frame.top + kNewsInsets.top,
                           frame.right - kNewsInsets.right, frame.bottom - kNewsInsets.bottom});
     for (Rect& button : buttons) {
       button = Rect::At({button.left, frame.bottom - kButtonsAboveBottom}, button.size());
     }
   } else {
-    title_.SetRect({frame.left, frame.top + kTitleTop, frame.right, frame.top + kTitleBottom});
+    title_.SetRect(TitleBand(frame));
   }
   upgrade_.SetRect(buttons[0]);
   cancel_.SetRect(buttons[1]);

@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 
+#include "client/model/data_center.h"
+#include "client/screens/popups/channel_popup.h"
 #include "client/screens/popups/menu_popup.h"
 #include "client/screens/popups/popup_host.h"
 #include "client/screens/toast.h"
 #include "client/ui/skin_files.h"
 #include "platform/gui/screen.h"
 #include "tests/client/screens/shell_fixture.h"
+#include "tests/support/scratch_home.h"
 
 namespace vemla {
 namespace {
@@ -146,6 +149,39 @@ TEST_F(PopupsTest, MenusAnswerWithTheTappedButtonAndQuestionsShowTheirText) {
   ASSERT_TRUE(shown.SavePng(::testing::TempDir() + "question_popup.png"));
   // The title's white text shows in its band; the dimmed backdrop shows around the frame.
   EXPECT_NE(shown.PixelAt(OnScreen({frame.left - 5, frame.top - 40})), Backdrop::kColor);
+}
+
+TEST_F(PopupsTest, TheChannelChoiceCentresItsChoicesUnderItsTitleAndAnswersTheIndex) {
+  testing_support::ScratchHome home;
+  for (const char16_t* title : {u"旅行", u"美食", u"音乐", u"体育", u"科技", u"萌宠", u"影视"}) {
+    CDataCenter::GetInstance().columns.items.Append({.title = title});
+  }
+  const Rect frame = Frame(kTallFrame);
+  const Point ok = OnScreen({frame.right - 10, frame.top + 10});
+  Rect list;
+  int none = 0, second = 0;
+  owner_.Run([&] {
+    none = WhileOpen(
+        [&] {
+          Settle();
+          const auto* host = static_cast<const CFinderDlg*>(platform::Screen::ActiveDialog());
+          list = static_cast<const CRadioPopup&>(host->panel()).choices().GetRect();
+          Tap(ok);
+        },
+        [&] { return ShowFinderPopup(owner_, PopupType::ChannelChoice); });
+    second = WhileOpen(
+        [&] {
+          Tap(OnScreen({list.left + list.width() / 2, list.top + CRadioPopup::kRowHeight / 2}));
+          Tap(ok);
+        },
+        [&] { return ShowFinderPopup(owner_, PopupType::ChannelChoice); });
+  });
+  CDataCenter::DestroyInstance();
+  EXPECT_EQ(none, -1);
+  EXPECT_EQ(second, 1);
+  // Seven channels in three columns are three rows, as far from the title as from the bottom.
+  EXPECT_EQ(list.height(), 3 * CRadioPopup::kRowHeight);
+  EXPECT_EQ(list.top - (frame.top + kTitleBottom), frame.bottom - 10 - list.bottom);
 }
 
 TEST_F(PopupsTest, ThereIsOneToastAtTwoThirdsOfTheScreen) {
