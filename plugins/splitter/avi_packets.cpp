@@ -8,6 +8,7 @@
 
 #include "engine/comments.h"
 #include "plugins/splitter/avi_format.h"
+#include "plugins/splitter/fourcc_code.h"
 
 namespace splitter {
 namespace {
@@ -32,8 +33,6 @@ constexpr size_t kMaxSubtitleHead = 63;
 constexpr int64_t kMilliRate = 12000;
 
 bool IsDigit(uint8_t letter) { return letter >= '0' && letter <= '9'; }
-
-constexpr uint32_t Code(FourCC type) { return static_cast<uint32_t>(type); }
 
 bool IsStreamChunk(const CAviFormat& avi, FourCC id) {
   const int number = AviStreamNumber(id);

@@ -9,6 +9,7 @@
 
 #include "engine/comments.h"
 #include "engine/errors.h"
+#include "plugins/splitter/fourcc_code.h"
 #include "plugins/splitter/mp4_format.h"
 
 namespace splitter {
@@ -58,9 +59,6 @@ std::optional<AtomHeader> ReadAtomHeader(FormatReader& reader) {
   uint8_t version = 0;
   return SkipFullHeader(reader, version);
 }
-
-/// For a switch over atom types.
-constexpr uint32_t Code(FourCC type) { return static_cast<uint32_t>(type); }
 
 std::u16string Ascii(std::string_view text) { return {text.begin(), text.end()}; }
 

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "plugins/splitter/fourcc_code.h"
+
 namespace splitter {
 namespace {
 
 using namespace engine;
-
-/// For a switch over FourCCs.
-constexpr uint32_t Code(FourCC code) { return static_cast<uint32_t>(code); }
 
 constexpr uint32_t kFileMarker = 'N' << 24 | 'S' << 16 | 'V' << 8 | 'f';
 constexpr uint32_t kSyncMarker = 'N' << 24 | 'S' << 16 | 'V' << 8 | 's';

@@ -4,14 +4,12 @@
 #include <optional>
 
 #include "engine/comments.h"
+#include "plugins/splitter/fourcc_code.h"
 
 namespace splitter {
 namespace {
 
 using namespace engine;
-
-/// For a switch over FourCCs.
-constexpr uint32_t Code(FourCC code) { return static_cast<uint32_t>(code); }
 
 constexpr int64_t kPieceBytes = 4096;
 /// Streaming writers leave their sizes so: the chunk runs to the end of the data.
