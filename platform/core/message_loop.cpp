@@ -118,7 +118,9 @@ class MessageLoop {
   bool ServePosted(const Condition& done) {
     const auto slice_end = Clock::now() + kPostedWorkSlice;
     bool served = false;
-    while (!done() && Clock::now() < slice_end && Dispatch(TakeFirst(posted_))) served = true;
+    // One at least: judging a slow condition must not use up the slice by itself.
+    while ((!served || Clock::now() < slice_end) && !done() && Dispatch(TakeFirst(posted_)))
+      served = true;
     return served || Clock::now() >= slice_end;
   }
 

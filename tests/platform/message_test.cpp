@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "platform/core/message_loop.h"
 #include "platform/core/worker.h"
 #include "tests/support/messages.h"
@@ -65,6 +67,18 @@ TEST(Messages, ADoomedObjectOutlivesTheOutermostHandler) {
     EXPECT_FALSE(watch.expired());
   });
   EXPECT_TRUE(Eventually([&] { return watch.expired(); }));
+}
+
+TEST(Messages, ArriveWhileAWaitJudgesASlowCondition) {
+  bool served = false;
+  PostToUiThread([&] { served = true; });
+  // Slower to judge than the loop's slice of posted work, as a screenshot is in a checked build.
+  EXPECT_TRUE(Eventually(
+      [&] {
+        std::this_thread::sleep_for(20ms);
+        return served;
+      },
+      10s));
 }
 
 TEST(Timers, TickAmidAFloodOfMessagesAndMayDestroyThemselves) {
