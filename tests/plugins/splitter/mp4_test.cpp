@@ -182,6 +182,17 @@ TrackSpec Pictures(uint32_t count, uint32_t first_offset) {
   return track;
 }
 
+/// Eight samples of a byte stream in one chunk at 8.
+TrackSpec Sound(std::string entry) {
+  TrackSpec track{.entries = std::move(entry)};
+  track.times = {{8, 1}};
+  track.chunk_map = {{1, 8}};
+  track.constant_size = 1;
+  track.sample_count = 8;
+  track.offsets = {8};
+  return track;
+}
+
 /// The sample data first, then the movie header.
 std::string Movie(size_t data_bytes, const std::string& tracks, const std::string& more = {}) {
   std::string data(data_bytes, '\0');
@@ -257,13 +268,8 @@ TEST(Mp4Reader, DropsTracksWithMixedDescriptionsAndReportsItOnce) {
   TrackSpec mixed = Pictures(2, 8);
   mixed.entries += VideoEntry("avc1", 16, 16);
   mixed.entry_count = 2;
-  TrackSpec sound{.entries = AudioEntry("sowt", 1, 16, 8000)};
-  sound.times = {{8, 1}};
-  sound.chunk_map = {{1, 8}};
-  sound.constant_size = 1;
-  sound.sample_count = 8;
-  sound.offsets = {8};
-  const FixtureFile file(Movie(16, Track(mixed) + Track(sound) + Track(mixed)));
+  const FixtureFile file(
+      Movie(16, Track(mixed) + Track(Sound(AudioEntry("sowt", 1, 16, 8000))) + Track(mixed)));
   Opened opened(file.path());
   ASSERT_TRUE(opened.ok());
   ASSERT_EQ(opened.format().streams.size(), 1u);
@@ -281,13 +287,7 @@ TEST(Mp4Reader, TellsSignedEightBitSoundFromUnsigned) {
       {"raw ", true}, {"NONE", true}, {"twos", false}, {"sowt", false}};
   for (const auto& [type, is_unsigned] : cases) {
     SCOPED_TRACE(type);
-    TrackSpec sound{.entries = AudioEntry(type, 1, 8, 8000)};
-    sound.times = {{8, 1}};
-    sound.chunk_map = {{1, 8}};
-    sound.constant_size = 1;
-    sound.sample_count = 8;
-    sound.offsets = {8};
-    const FixtureFile file(Movie(16, Track(sound)));
+    const FixtureFile file(Movie(16, Track(Sound(AudioEntry(type, 1, 8, 8000)))));
     Opened opened(file.path());
     ASSERT_TRUE(opened.ok());
     const engine::AudioFormat& audio = opened.format().streams.at(0)->format.audio;
