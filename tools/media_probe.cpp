@@ -16,6 +16,7 @@
 #include "engine/demuxer.h"
 #include "engine/errors.h"
 #include "engine/plugin_set.h"
+#include "platform/core/text.h"
 #include "tools/probe_output.h"
 
 namespace {
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> error;
   engine::Host host;
   host.errors = [&error](int, std::u16string_view text) {
-    if (!error) error = tools::ToUtf8(text);
+    if (!error) error = platform::ToUtf8(text);
   };
   tools::ProbeOutput output(options->quiet, options->decode, host);
   engine::Demuxer demuxer(host);
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
   }
   engine::MediaPacket packet;
   while (demuxer.Read(packet) == engine::Result::Ok) {
-    output.Packet(demuxer.format(), packet);
+    output.Packet(packet);
   }
   output.Finish(demuxer.format());
   if (!error) ReportUnplayable(demuxer.format(), host);

@@ -2,16 +2,14 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-
-#include "platform/core/text.h"
+#include <string>
 
 namespace tools {
 
 using namespace engine;
-
-std::string ToUtf8(std::u16string_view text) { return platform::ToUtf8(text); }
 
 namespace {
 
@@ -84,7 +82,7 @@ void ProbeOutput::Announce(const FormatStream& stream) {
   }
 }
 
-void ProbeOutput::Packet(const CFormatBase&, const MediaPacket& packet) {
+void ProbeOutput::Packet(const MediaPacket& packet) {
   const FormatStream& stream = *packet.stream;
   Announce(stream);
   if (!quiet_) {

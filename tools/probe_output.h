@@ -3,21 +3,18 @@
 
 #include <map>
 #include <memory>
-#include <string>
 
 #include "engine/decoder.h"
 #include "engine/format.h"
 
 namespace tools {
 
-std::string ToUtf8(std::u16string_view text);
-
 class ProbeOutput {
  public:
   ProbeOutput(bool quiet, bool decode, const engine::Host& host)
       : quiet_(quiet), decode_(decode), host_(host) {}
 
-  void Packet(const engine::CFormatBase& format, const engine::MediaPacket& packet);
+  void Packet(const engine::MediaPacket& packet);
   /// Decoders forget what they held: the next packets follow a jump.
   void AfterSeek();
   /// Gives up the pictures that decoders still hold.
