@@ -64,7 +64,7 @@ std::u16string ReadAccessPointName(std::u16string_view entry_name) {
   const auto entry = Device::Current()->FindDialUpEntry(entry_name);
   if (!entry) return {};
   if (!entry->access_point.empty()) return platform::ToUpper(entry->access_point);
-  const auto settings = platform::ReadSettings();
+  const auto& settings = platform::ReadSettings();
   const auto user = platform::ToUpper(entry->user_name);
   if (user == platform::ToUpper(settings.cdma_wap_user) || user == u"WAP") return u"CTWAP";
   if (user == platform::ToUpper(settings.cdma_net_user) || user == u"CARD") return u"CTNET";

@@ -26,9 +26,7 @@ std::filesystem::path Home() {
   return std::filesystem::absolute("vemla");
 }
 
-}  // namespace
-
-Settings ReadSettings() {
+Settings FromEnvironment() {
   return {
       .home = Home(),
       .api_host = TextSetting("VEMLA_API_HOST", "127.0.0.1:8686"),
@@ -48,5 +46,16 @@ Settings ReadSettings() {
       .idle_reset = CommandSetting("VEMLA_IDLE_RESET", "xdg-screensaver reset"),
   };
 }
+
+Settings& HeldSettings() {
+  static Settings settings = FromEnvironment();
+  return settings;
+}
+
+}  // namespace
+
+const Settings& ReadSettings() { return HeldSettings(); }
+
+void ChangeSettings(const std::function<void(Settings&)>& change) { change(HeldSettings()); }
 
 }  // namespace platform

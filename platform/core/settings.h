@@ -1,8 +1,9 @@
-// Everything that a deployment may choose, read from the VEMLA_* environment variables. The
+// Everything that a deployment may choose, read once from the VEMLA_* environment variables. The
 // README's table lists them.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ struct Settings {
   Command idle_reset;
 };
 
-Settings ReadSettings();
+/// The settings, read from the environment at the first call and held from then on, so that
+/// every path and address of a run agrees.
+const Settings& ReadSettings();
+
+/// Changes the held settings: the one way for a test to give a case its own home, service and
+/// programs. Call it only while no other thread uses them, since they are read without a lock.
+void ChangeSettings(const std::function<void(Settings&)>& change);
 
 }  // namespace platform

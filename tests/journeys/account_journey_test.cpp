@@ -164,7 +164,9 @@ TEST_F(AccountJourney, SignedInByItselfCommentsActsOnAndSharesAVideo) {
   std::filesystem::remove(sms_out);
   std::ofstream(sms_program) << "#!/bin/sh\nout=$1\nshift\nprintf '%s\\0' \"$@\" > \"$out\"\n";
   std::filesystem::permissions(sms_program, std::filesystem::perms::owner_all);
-  setenv("VEMLA_MESSAGING", (sms_program.string() + " " + sms_out.string()).c_str(), 1);
+  platform::ChangeSettings([&](platform::Settings& settings) {
+    settings.messaging = {sms_program.u16string(), sms_out.u16string()};
+  });
   RememberDemoLogin();
   OptionalText sms_url;
 
@@ -232,7 +234,6 @@ TEST_F(AccountJourney, SignedInByItselfCommentsActsOnAndSharesAVideo) {
       "the messaging program", [&] { return std::filesystem::exists(sms_out) && NoDialog(); },
       [this] { dialog_.CloseClient(); });
   EXPECT_EQ(Run(), 0);
-  unsetenv("VEMLA_MESSAGING");
 
   std::ifstream in(sms_out, std::ios::binary);
   std::vector<std::u16string> arguments;

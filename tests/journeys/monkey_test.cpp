@@ -169,7 +169,7 @@ TEST(MonkeyJourney, RandomPenEventsAgainstAMisbehavingServiceEndWell) {
 
   testing_support::ScratchHome home;
   demo::Service service({.misbehave_seed = seed});
-  setenv("VEMLA_API_HOST", service.Host().c_str(), 1);
+  testing_support::UseService(service.Host());
   testing_support::HeadlessScreen screen;
   const auto upload = home.path() / "clip.mp4";
   std::ofstream(upload, std::ios::binary) << demo::GeneratedBytes(100'000);
@@ -198,7 +198,6 @@ TEST(MonkeyJourney, RandomPenEventsAgainstAMisbehavingServiceEndWell) {
     ++starts;
   }
   std::printf("the program started %d times\n", starts);
-  unsetenv("VEMLA_API_HOST");
 
   const auto database = platform::HostPath(CLocalDb::GetDatabasePath());
   ASSERT_TRUE(database);

@@ -38,9 +38,8 @@ class ShellJourney : public ::testing::Test {
   /// The service at its address, or none at all: then the address leads nowhere.
   explicit ShellJourney(bool with_service = true) {
     if (with_service) service_ = std::make_unique<demo::Service>();
-    setenv("VEMLA_API_HOST", service_ ? service_->Host().c_str() : "127.0.0.1:9", 1);
+    testing_support::UseService(service_ ? service_->Host() : "127.0.0.1:9");
   }
-  ~ShellJourney() override { unsetenv("VEMLA_API_HOST"); }
 
   void Step(
       std::string what, testing::Steps::Ready ready, Act act = [] {}) {

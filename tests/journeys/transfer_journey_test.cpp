@@ -142,12 +142,12 @@ class TransferJourney : public ShellJourney {
   }
 
   /// A program that writes its arguments, one a line, into `out`.
-  static std::string FakeProgram(const std::string& name, const std::filesystem::path& out) {
+  static platform::Command FakeProgram(const std::string& name, const std::filesystem::path& out) {
     const auto program = std::filesystem::path(::testing::TempDir()) / name;
     std::filesystem::remove(out);
     std::ofstream(program) << "#!/bin/sh\nout=$1\nshift\nprintf '%s\\n' \"$@\" > \"$out\"\n";
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    return program.string() + " " + out.string();
+    return {program.u16string(), out.u16string()};
   }
 };
 
@@ -325,11 +325,11 @@ TEST_F(TransferJourney, LogoutDuringAnUploadStopsItAndLeavesNoRow) {
 }
 
 TEST_F(TransferJourney, TheCameraGivesTheFormItsFileOrSaysThatThereIsNone) {
-  // The camera is set before the client starts and missing until the second tap: the client's
-  // threads read the environment, so it must not change while they run.
+  // The camera is set before the client starts and missing until the second tap.
   const auto camera = std::filesystem::path(::testing::TempDir()) / "fake_camera.sh";
   std::filesystem::remove(camera);
-  setenv("VEMLA_CAMERA", camera.c_str(), 1);
+  platform::ChangeSettings(
+      [&](platform::Settings& settings) { settings.camera = {camera.u16string()}; });
   RememberDemoLogin();
   OpenUploadForm();
   OnPage(dialog_, PageType::Upload, [] { Tap(kShoot); });
@@ -361,14 +361,11 @@ class UpgradeJourney : public TransferJourney {
  protected:
   void Offer(demo::Upgrade upgrade) {
     service_ = std::make_unique<demo::Service>(demo::Options{.upgrade = upgrade});
-    setenv("VEMLA_API_HOST", service_->Host().c_str(), 1);
-    setenv("VEMLA_PACKAGE_KEY", service_->PackageKey().c_str(), 1);
-    setenv("VEMLA_INSTALLER",
-           FakeProgram(installed_.filename().string() + ".sh", installed_).c_str(), 1);
-  }
-  ~UpgradeJourney() override {
-    unsetenv("VEMLA_PACKAGE_KEY");
-    unsetenv("VEMLA_INSTALLER");
+    testing_support::UseService(service_->Host());
+    platform::ChangeSettings([this](platform::Settings& settings) {
+      settings.package_key = platform::FromUtf8(service_->PackageKey());
+      settings.installer = FakeProgram(installed_.filename().string() + ".sh", installed_);
+    });
   }
   /// The Upgrade button of the prompt with news.
   static Point UpgradeButton() {

@@ -1,6 +1,7 @@
 // What lives in the device's home: paths, files, the registry and the instance lock.
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/core/file.h"
@@ -35,6 +36,13 @@ TEST_F(Home, DevicePathsStayInside) {
                           u"\\Program Files\\VemlaMobile\\SKIN\\..\\x"sv}) {
     EXPECT_EQ(HostPath(path), std::nullopt) << ToUtf8(path);
   }
+}
+
+TEST_F(Home, SettingsAreHeldOnceRead) {
+  // Every path of a run lies in the home it started with, whatever the environment says later.
+  setenv("VEMLA_HOME", "/elsewhere", 1);
+  EXPECT_EQ(HostPath(u"\\a"), home.path() / "a");
+  unsetenv("VEMLA_HOME");
 }
 
 TEST_F(Home, FailedWritesAreReported) {
@@ -79,7 +87,8 @@ TEST_F(Home, UnreadableRegistryIsNotReplaced) {
 }
 
 TEST_F(Home, ProgramsGetTheirArgumentsUntouched) {
-  const std::u16string script = u"printf '[%s]' \"$@\" >\"$VEMLA_HOME/out\"; exit 3";
+  const std::u16string script =
+      u"printf '[%s]' \"$@\" >'" + (home.path() / "out").u16string() + u"'; exit 3";
   auto process = Process::Start({u"sh", u"-c", script, u"sh"}, {u"a b", u"$(x);\"舟"});
   ASSERT_TRUE(process);
   ASSERT_TRUE(Eventually([&] { return process->ExitStatus().has_value(); }));

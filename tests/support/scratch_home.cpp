@@ -4,24 +4,33 @@
 #include <stdexcept>
 
 #include "platform/core/paths.h"
+#include "platform/core/text.h"
 
 namespace testing_support {
 
-ScratchHome::ScratchHome() {
+ScratchHome::ScratchHome() : found_(platform::ReadSettings()) {
   std::string pattern = std::filesystem::temp_directory_path() / "vemla-test-XXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
   path_ = pattern;
-  setenv("VEMLA_HOME", path_.c_str(), 1);
-  for (const char* program : {"VEMLA_BROWSER", "VEMLA_MESSAGING", "VEMLA_CAMERA", "VEMLA_INSTALLER",
-                              "VEMLA_CONNECTION_REPORT", "VEMLA_IDLE_RESET"}) {
-    setenv(program, "", 1);
-  }
+  platform::ChangeSettings([this](platform::Settings& settings) {
+    settings.home = path_;
+    for (auto* program : {&settings.browser, &settings.messaging, &settings.camera,
+                          &settings.installer, &settings.connection_report, &settings.idle_reset}) {
+      program->clear();
+    }
+  });
   if (!platform::PrepareHome()) throw std::runtime_error("no home");
 }
 
 ScratchHome::~ScratchHome() {
+  platform::ChangeSettings([this](platform::Settings& settings) { settings = found_; });
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+void UseService(std::string_view host) {
+  platform::ChangeSettings(
+      [&](platform::Settings& settings) { settings.api_host = platform::FromUtf8(host); });
 }
 
 }  // namespace testing_support

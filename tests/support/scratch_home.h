@@ -2,11 +2,15 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
+
+#include "platform/core/settings.h"
 
 namespace testing_support {
 
-/// Makes an empty, prepared home and points VEMLA_HOME at it; removes it afterwards. No outside
-/// program is set, so a test never opens the developer's browser.
+/// Makes an empty, prepared home and points the settings at it; afterwards removes it and puts
+/// the settings back as it found them, with whatever the case changed. No outside program is set,
+/// so a test never opens the developer's browser.
 class ScratchHome {
  public:
   ScratchHome();
@@ -16,7 +20,11 @@ class ScratchHome {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  platform::Settings found_;
   std::filesystem::path path_;
 };
+
+/// Points the client at the service at `host` ("host:port") for the rest of the case.
+void UseService(std::string_view host);
 
 }  // namespace testing_support

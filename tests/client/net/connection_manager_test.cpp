@@ -148,7 +148,7 @@ TEST_F(ThroughTheConnection, ARequestGoesThroughTheChosenProxy) {
   ProxyEntry(u"HTTP-WAP", FromUtf8(server_.host()), 1);
   // The API host itself can't be reached: only the proxy can.
   const testing_support::ClosedPort api;
-  setenv("VEMLA_API_HOST", api.host().c_str(), 1);
+  testing_support::UseService(api.host());
   server_.Answer(testing_support::RawReply::Ok(R"({"sys_code":"0"})"));
   Search();
   const auto requests = server_.requests();

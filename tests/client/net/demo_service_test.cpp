@@ -1,5 +1,4 @@
 // The client against the demo service, as a user would meet it.
-#include <cstdlib>
 #include <functional>
 
 #include <gmock/gmock.h>
@@ -19,7 +18,7 @@ namespace {
 
 class AgainstTheDemo : public testing::Test {
  protected:
-  AgainstTheDemo() { setenv("VEMLA_API_HOST", service_.Host().c_str(), 1); }
+  AgainstTheDemo() { testing_support::UseService(service_.Host()); }
   ~AgainstTheDemo() override { CDataCenter::DestroyInstance(); }
 
   static CDataCenter& model() { return CDataCenter::GetInstance(); }

@@ -2,7 +2,6 @@
 // a session, and a log of the messages that tasks send to the main dialog.
 #pragma once
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -31,7 +30,7 @@ class NetTest : public testing::Test {
   static constexpr char kUserAgent[] = "Agent/1";
 
   NetTest() {
-    setenv("VEMLA_API_HOST", server_.host().c_str(), 1);
+    testing_support::UseService(server_.host());
     auto& identity = model().identity;
     identity.session.session_id = FromUtf8(kSessionId);
     identity.params.ua = FromUtf8(kUserAgent);

@@ -188,7 +188,7 @@ TEST_F(WebRequests, TellEachFailureAndKeepThePayload) {
     int items = 1;  ///< Left by the earlier search.
   };
   const Fault faults[] = {
-      {"refused", [&] { setenv("VEMLA_API_HOST", refused.host().c_str(), 1); }, 0},
+      {"refused", [&] { testing_support::UseService(refused.host()); }, 0},
       {"error status", [&] { server_.Answer(RawReply::Status(500, "<html>down</html>")); }, 2},
       {"cut", [&] { server_.Answer(RawReply::Ok(kSearchReply).CutBy(10)); }, 2},
       {"garbage", [&] { server_.Answer(RawReply::Ok("{\"items\":[")); }, 2},
@@ -213,7 +213,7 @@ TEST_F(WebRequests, TellEachFailureAndKeepThePayload) {
     EXPECT_EQ(list.outcome, (CRequestOutcome{OutcomeKind::Failure, fault.text}));
     // Only a reply of the wrong shape gets as far as the list: it had a page, and no list.
     EXPECT_EQ(list.items.size(), fault.items);
-    setenv("VEMLA_API_HOST", server_.host().c_str(), 1);
+    testing_support::UseService(server_.host());
   }
 }
 

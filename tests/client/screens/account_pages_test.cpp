@@ -48,7 +48,7 @@ TEST(SmsShareTest, EachFieldIsOneQuotedArgumentThatReadsBackWhole) {
 }
 
 TEST(SmsShareTest, AMissingMessagingProgramFailsAtOnce) {
-  unsetenv("VEMLA_MESSAGING");
+  platform::ChangeSettings([](platform::Settings& settings) { settings.messaging.clear(); });
   EXPECT_NE(BuildShareCommand({.body = u"x"}), 0);
 }
 

@@ -249,13 +249,16 @@ TEST(DownloadChild, DownloadsUntilKilled) {
 TEST_F(Downloads, ResumeAfterTheProcessWasKilled) {
   service_.Inject(VideoPath(), demo::Fault::Stall(kPart), 1);
   const std::string url = service_.Url(VideoPath());
+  // The child reads its settings from the environment, and so finds this case's home.
   setenv(kChildUrl, url.c_str(), 1);
+  setenv("VEMLA_HOME", home_.path().c_str(), 1);
   char filter[] = "--gtest_filter=DownloadChild.DownloadsUntilKilled";
   char program[] = "/proc/self/exe";
   char* arguments[] = {program, filter, nullptr};
   pid_t child = 0;
   ASSERT_EQ(posix_spawn(&child, program, nullptr, nullptr, arguments, environ), 0);
   unsetenv(kChildUrl);
+  unsetenv("VEMLA_HOME");
 
   const fs::path temporary = Folder() / "killed.mp4.temp";
   const bool part_written = testing_support::Eventually([&] {

@@ -2,7 +2,6 @@
 // dialog that runs every transfer event through the bookkeeping.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,7 +23,7 @@ namespace vemla {
 class TransferTest : public testing::Test {
  protected:
   TransferTest() {
-    setenv("VEMLA_API_HOST", service_.Host().c_str(), 1);
+    testing_support::UseService(service_.Host());
     model().identity.params.ua = u"Agent/1";
     log_.handler = [this](const platform::Message& message) {
       if (message.id == WM_DOWNLOAD_EVENT) {

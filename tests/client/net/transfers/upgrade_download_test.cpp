@@ -13,12 +13,17 @@ using Event = UpgradeDownloadEvent;
 class UpgradeDownload : public TransferTest {
  protected:
   UpgradeDownload() {
-    setenv("VEMLA_PACKAGE_KEY", service_.PackageKey().c_str(), 1);
+    UsePackageKey(service_.PackageKey());
     package_.url = FromUtf8(service_.Url(demo::kPackagePath));
     package_.folder = u"\\My Documents";
     package_.file_name = u"VemlaMobile_2.1.cab";
     task_.SetWindow(log_.mailbox());
     task_.SetPackage(&package_);
+  }
+
+  static void UsePackageKey(const std::string& key) {
+    platform::ChangeSettings(
+        [&](platform::Settings& settings) { settings.package_key = platform::FromUtf8(key); });
   }
 
   fs::path Package() const { return home_.path() / "My Documents" / "VemlaMobile_2.1.cab"; }
@@ -68,7 +73,7 @@ TEST_F(UpgradeDownload, GivesNoPackageItsNameUnlessTheWholeOfItIsSigned) {
     EXPECT_THAT(Run(), testing::ElementsAre(static_cast<int>(Event::Failed)));
     EXPECT_FALSE(fs::exists(Package()));
   }
-  setenv("VEMLA_PACKAGE_KEY", "", 1);
+  UsePackageKey("");
   EXPECT_THAT(Run(), testing::ElementsAre(static_cast<int>(Event::Failed)));
   EXPECT_FALSE(fs::exists(Package()));
 }
