@@ -147,6 +147,7 @@ std::optional<std::string_view> NextValue(Listing& listing) {
       const char quote = page[start++];
       end = page.find(quote, start);
     } else {
+      // A blank ends an unquoted value too, or the tag's next attribute would join the link.
       end = page.find_first_of(" \t\r\n>", start);
     }
     if (end == page.npos) {
