@@ -46,6 +46,7 @@ static_assert(kHeaderObject[0] == 0x30 && kHeaderObject[7] == 0x11 && kHeaderObj
 
 constexpr int64_t kObjectHeader = 24;
 constexpr int64_t kHundredNanoseconds = 10000000;
+constexpr int64_t kHundredNanosecondsPerMillisecond = kHundredNanoseconds / 1000;
 constexpr int64_t kBroadcastMaxPacket = 4194304;
 constexpr size_t kMaxComment = 256;
 constexpr uint32_t kBroadcastFlag = 1;
@@ -98,8 +99,8 @@ void ReadFileProperties(CAsfFormat& asf, FormatReader& reader) {
     asf.duration = kNoTime;
     if (asf.max_packet < 1) asf.max_packet = kBroadcastMaxPacket;
   } else {
-    const int64_t length =
-        static_cast<int64_t>(std::min<uint64_t>(play_duration, kHuge)) - int64_t{preroll} * 10000;
+    const int64_t length = static_cast<int64_t>(std::min<uint64_t>(play_duration, kHuge)) -
+                           int64_t{preroll} * kHundredNanosecondsPerMillisecond;
     asf.duration = length > 0 ? ToTicks(length, kHundredNanoseconds) : kNoTime;
   }
   asf.broadcast = asf.broadcast_start;
@@ -149,8 +150,9 @@ void ReadStreamProperties(CAsfFormat& asf, FormatReader& reader) {
   if (!stream) return;
   AsfReleaseStream(asf, *stream);
   stream->number = number;
-  stream->time_offset =
-      static_cast<int64_t>(std::min<uint64_t>(time_offset, kHuge) / 10000) - asf.preroll;
+  stream->time_offset = static_cast<int64_t>(std::min<uint64_t>(time_offset, kHuge) /
+                                             kHundredNanosecondsPerMillisecond) -
+                        asf.preroll;
   stream->span = 0;
   if (type == kAudioMedia) {
     {
@@ -238,7 +240,8 @@ void ReadMarkers(CAsfFormat& asf, FormatReader& reader) {
         ReadText(reader, std::min<int64_t>(int64_t{description_length} * 2, reader.Remaining()));
     Send(asf, ChapterNameKey(static_cast<int>(number)) + description);
     Send(asf, BuildChapter(static_cast<int>(number),
-                           static_cast<int64_t>(std::min<uint64_t>(time, kHuge)), 10000));
+                           static_cast<int64_t>(std::min<uint64_t>(time, kHuge)),
+                           kHundredNanosecondsPerMillisecond));
   }
 }
 

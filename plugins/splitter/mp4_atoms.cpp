@@ -32,6 +32,8 @@ constexpr int64_t kMaxCompressedMovie = 16 << 20;
 constexpr int64_t kMaxInflatedMovie = 64 << 20;
 constexpr size_t kMaxText = 511;
 constexpr size_t kMaxKey = 32;
+/// Chapter lists count in 100 ns.
+constexpr int64_t kChapterUnitsPerMillisecond = 10000;
 
 struct AtomHeader {
   FourCC type;
@@ -520,7 +522,8 @@ void ReadChapterList(CMp4Format& mp4, FormatReader& reader) {
       Mp4ReadText(mp4, reader);
     }
     const auto time = static_cast<int64_t>(std::min<uint64_t>(start, INT64_MAX));
-    Mp4SendComment(mp4, engine::BuildChapter(static_cast<int>(number), time, 10000));
+    Mp4SendComment(
+        mp4, engine::BuildChapter(static_cast<int>(number), time, kChapterUnitsPerMillisecond));
   }
   mp4.key.clear();
 }

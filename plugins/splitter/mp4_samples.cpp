@@ -22,6 +22,9 @@ constexpr int64_t kMaxChapterSamples = 100;
 // A key picture this close after the time asked for is as good as one on it: 1/256 s.
 constexpr int kKeyTolerance = 256;
 constexpr Ticks kAllKeyTolerance = 1023;
+/// Picture rates are kept in thousandths of a picture a second.
+constexpr int64_t kRateDenominator = 1000;
+constexpr int64_t kMillisecondsPerSecond = 1000;
 
 [[nodiscard]] bool ReadTableHeader(FormatReader& reader, uint32_t& count) {
   return reader.ReadBE(Pad<4>{}, count);
@@ -180,7 +183,8 @@ void ReadTextChapters(CMp4Format& mp4, Mp4Track& track) {
           Mp4ReadText(mp4, reader);
         }
         Mp4SendComment(
-            mp4, engine::BuildChapter(number, engine::MulDiv64(time, 1000, 1), track.time_scale));
+            mp4, engine::BuildChapter(number, engine::MulDiv64(time, kMillisecondsPerSecond, 1),
+                                      track.time_scale));
         ++number;
       }
       position += size;
@@ -387,9 +391,10 @@ void Mp4FinishTrack(CMp4Format& mp4) {
     track.sample_count = std::min(track.sample_count, bytes / track.constant_size);
   }
   if (track.format.type == PacketType::Video && track.duration > 0) {
-    const int64_t rate = engine::MulDiv64(Mp4TotalSamples(track), 16384000, track.duration);
-    track.format.packet_rate = {rate, 1000};
-    track.format.video.slide_show = rate < 1000;
+    const int64_t rate = engine::MulDiv64(
+        Mp4TotalSamples(track), engine::kTicksPerSecond * kRateDenominator, track.duration);
+    track.format.packet_rate = {rate, kRateDenominator};
+    track.format.video.slide_show = rate < kRateDenominator;
   }
   track.cursor = ResetCursor(track);
   engine::Format_PrepairStream(track);
