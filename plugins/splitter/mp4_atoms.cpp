@@ -486,6 +486,7 @@ void ReadDataValue(CMp4Format& mp4, FormatReader& reader) {
         ":" + std::to_string(reader.position()) + ":" + std::to_string(reader.Remaining()) + ":";
     Mp4SendComment(mp4, mp4.key + Ascii(place));
   } else if (mp4.meta_atom == "gnre"_cc) {
+    // Only "gnre" holds an ID3v1 number; the genre of "©gen" is text, and read as such.
     uint16_t genre = 0;
     if (!reader.ReadBE(genre)) return;
     const std::u16string_view name = engine::ID3v1_Genre(genre - 1);
