@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/ui/wrapped_text.h"
 #include "platform/core/format.h"
 #include "platform/core/text.h"
 
@@ -17,13 +18,11 @@ bool IsLineEnd(std::u16string_view text, std::size_t i) {
 
 std::size_t EstimatedFirstLine(std::u16string_view text, int width, const platform::Font& font,
                                TwoLineRule rule) {
-  const int digit = font.Width(u"1");
-  const int letter = font.Width(u"T");
+  const WidthEstimate estimate(font);
   int sum = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
     if (rule.breaks_at_line_end && IsLineEnd(text, i)) return i + 2;
-    sum += platform::IsDigit(unit) ? digit : unit < 0x80 ? letter : 2 * letter - 1;
+    sum += estimate.Of(text[i]);
     if (rule.stops_short ? sum >= width : sum > width) return i;
   }
   return text.size();

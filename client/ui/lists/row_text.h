@@ -19,8 +19,8 @@ struct TwoLineRule {
 };
 
 /// One line when two lines don't fit the area's height, else two: the first holds the characters
-/// that fit by their estimated widths (a digit as wide as "1", other ASCII as "T", anything else
-/// as two "T"s less a pixel) and never more than really fit; the second ends in an ellipsis.
+/// that fit by their estimated widths (`WidthEstimate`) and never more than really fit; the second
+/// ends in an ellipsis.
 void DrawTwoLines(platform::Canvas& canvas, std::u16string_view text, const platform::Rect& area,
                   const platform::TextStyle& style, TwoLineRule rule = {});
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "client/ui/text_label.h"
 #include "client/ui/wrapped_text.h"
 #include "tests/client/ui/host_window.h"
@@ -27,7 +29,7 @@ TEST_F(TextLabelTest, TextBreaksAtLineBreaksAndWhereTheEstimateRunsOver) {
     std::vector<std::size_t> lines;
   };
   const Case cases[] = {
-      {u"ABCDEFGHIJK", 10 * letter_ - 1, {9, 2}},
+      {u"TTTTTTTTTTT", 10 * letter_ - 1, {9, 2}},
       {u"0123456789", 10 * digit_, {10}},
       {u"一二三四五", 4 * wide_ + 1, {4, 1}},
       {u"ab\r\ncd", 1000, {4, 2}},
@@ -35,7 +37,7 @@ TEST_F(TextLabelTest, TextBreaksAtLineBreaksAndWhereTheEstimateRunsOver) {
       {u"ab\rcd", 1000, {5}},  // a lone CR is a character
       {u"ab\r\n", 1000, {4, 0}},
       {u"一", wide_ - 1, {0, 1}},  // too wide for any line
-      {u"a😀b", 2 * letter_ + wide_, {4}},
+      {u"a😀b", std::max(2 * letter_ + wide_, font_.Width(u"a😀b")), {4}},
   };
   for (const Case& test : cases) {
     WrappedText wrapped;
@@ -43,6 +45,22 @@ TEST_F(TextLabelTest, TextBreaksAtLineBreaksAndWhereTheEstimateRunsOver) {
     EXPECT_EQ(wrapped.lines(), test.lines) << platform::ToUtf8(test.text);
     EXPECT_EQ(wrapped.height(), static_cast<int>(test.lines.size()) * 22);
   }
+}
+
+TEST_F(TextLabelTest, ALineOfWideLettersBreaksWhereItReallyEnds) {
+  const std::u16string text = u"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMM\nWWW mmm @@@ MMM WWW mmm @@@ MMM";
+  const int width = 12 * letter_;
+  ASSERT_GT(font_.Width(std::u16string(12, u'M')), width) << "the estimate takes too many";
+  WrappedText wrapped;
+  wrapped.Wrap(text, font_, width);
+  std::size_t start = 0;
+  for (std::size_t length : wrapped.lines()) {
+    const std::u16string_view line = std::u16string_view(text).substr(start, length);
+    EXPECT_LE(font_.Width(line.substr(0, line.find(u'\n'))), width) << platform::ToUtf8(line);
+    start += length;
+  }
+  EXPECT_EQ(start, text.size());
+  EXPECT_EQ(wrapped.height(), static_cast<int>(wrapped.lines().size()) * 22);
 }
 
 TEST_F(TextLabelTest, NothingIsWrappedWithoutTextOrWidth) {
