@@ -21,6 +21,8 @@ constexpr int kOpenReadPackets = 400;
 /// A picture this late is dropped rather than shown; later still, the codec hurries.
 constexpr Ticks kLate = kTicksPerSecond / 12;
 constexpr Ticks kVeryLate = kTicksPerSecond / 2;
+/// Even a machine too slow to decode in time shows a late picture after this long without one.
+constexpr auto kLongestWithoutPicture = 250ms;
 /// Sound queued to the device ahead of the ear: enough to bridge a busy moment, and short enough
 /// that volume and pause take effect at once.
 constexpr Ticks kSoundAhead = kTicksPerSecond / 5;
@@ -306,16 +308,19 @@ void Playback::ShowVideo(const CCodecBase& codec, Decoder&, uint64_t generation,
     if (time >= 0 && !WaitForClock(time, generation, stop)) return;
     std::lock_guard lock(mutex_);
     const Ticks late = time >= 0 ? ClockLocked() - time : 0;
-    if (late > kLate) {
+    drop_level_ = late > kVeryLate ? DropLevel::Heavy
+                  : late > kLate   ? DropLevel::Light
+                                   : DropLevel::None;
+    if (drop_level_ != DropLevel::None &&
+        std::chrono::steady_clock::now() - last_shown_ < kLongestWithoutPicture) {
       ++dropped_;
-      drop_level_ = late > kVeryLate ? DropLevel::Heavy : DropLevel::Light;
       return;
     }
-    drop_level_ = DropLevel::None;
   }
   if (!ShowFrame(frame, generation)) return;
   std::lock_guard lock(mutex_);
   ++shown_;
+  last_shown_ = std::chrono::steady_clock::now();
   if (generation == generation_) presented_end_ = std::max(presented_end_, time);
 }
 

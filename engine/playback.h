@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -112,6 +113,7 @@ class Playback {
   Ticks known_duration_ = kNoTime;
   Ticks duration_ = kNoTime;
   int64_t shown_ = 0;
+  std::chrono::steady_clock::time_point last_shown_;
   int64_t dropped_ = 0;
   DropLevel drop_level_ = DropLevel::None;
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/codec.h"
 #include "engine/context.h"
 #include "engine/player.h"
 #include "engine/plugin_set.h"
@@ -206,6 +207,29 @@ TEST_F(PlayerTest, PlaysSilentlyByTheClockWithoutASoundDevice) {
   ASSERT_TRUE(recorder_.WaitFor(PlayerEvent::End));
   EXPECT_GE(std::chrono::steady_clock::now() - start, 1800ms);
   EXPECT_GE(recorder_.pictures(), 40);
+}
+
+// The decoder of FLV1 made to take twice as long as its pictures last, as on a slow machine.
+Slot<Result(CCodecBase&, const CodecPacket*, FlowState)> real_process;
+
+Result ProcessSlowly(CCodecBase& codec, const CodecPacket* packet, FlowState flow) {
+  if (packet) std::this_thread::sleep_for(80ms);
+  return real_process(codec, packet, flow);
+}
+
+void MakeSlow(CCodecBase& codec) {
+  real_process = codec.process;
+  codec.process = ProcessSlowly;
+}
+
+TEST_F(PlayerTest, ShowsPicturesWhereItCantDecodeThemInTime) {
+  NodeRegisterClass({"FLV1"_cc, "FFMV"_cc, 990, nullptr, MakeSlow});
+  Player player(recorder_, recorder_.Listener());
+  player.SetViewport(kViewport);
+  player.Open(Clip("slow.flv", "-c:v flv -g 5 -c:a libmp3lame"));
+  ASSERT_TRUE(recorder_.WaitFor(PlayerEvent::End, 1, 60s));
+  EXPECT_GT(player.Get(PlayerParam::DroppedPictures), 0);
+  EXPECT_GE(recorder_.pictures(), 5) << "a few a second, not just the first";
 }
 
 TEST_F(PlayerTest, TellsOfMediaThatCantBePlayedOnce) {
