@@ -31,6 +31,10 @@ constexpr size_t kMaxText = 511;
 constexpr size_t kMaxSubtitleHead = 63;
 /// Stream headers with a rate this high and a scale of 1 count in thousandths.
 constexpr int64_t kMilliRate = 12000;
+/// A RIFF size this small bounds nothing.
+constexpr uint32_t kLeastRiffBound = 256;
+/// Index entries in the file's tail that are enough to judge how its streams are laid out.
+constexpr int64_t kTailEntriesToJudge = 256;
 
 bool IsDigit(uint8_t letter) { return letter >= '0' && letter <= '9'; }
 
@@ -356,7 +360,7 @@ Result AviReadPacket(CAviFormat& avi, FormatReader& reader, engine::MediaPacket&
         avi.movi_start = reader.position();
         avi.movi_end = std::min(avi.movi_start + size - 4, end_of_data);
         avi.header_complete = true;
-        if (avi.tail_entries >= 256 && avi.streams.size() >= 2) {
+        if (avi.tail_entries >= kTailEntriesToJudge && avi.streams.size() >= 2) {
           const size_t tail_streams = std::min<size_t>(avi.headers, CAviFormat::kTailStreams);
           for (size_t number = 0; number < tail_streams; ++number) {
             if (avi.tail_runs[number] < 2) avi.index_required = true;
@@ -390,7 +394,7 @@ Result AviInit(CAviFormat& avi) {
   FourCC riff{}, form{};
   uint32_t size = 0;
   if (!reader.ReadLE(riff, size) || riff != "RIFF"_cc) return Result::BadData;
-  if (size > 256 && size != kOpenSize) {
+  if (size > kLeastRiffBound && size != kOpenSize) {
     const int64_t declared = int64_t{size} + 8;
     if (avi.file_size <= 0 || avi.file_size > declared) avi.file_size = declared;
   }
