@@ -72,6 +72,18 @@ bool CUpgradeDownloadTask::Download() {
   auto file = platform::File::Open(temporary, platform::File::Mode::Replace);
   if (!file || stopped()) return false;
 
+  if (!Receive(*file, url, user_agent) || !file->Close() || stopped()) return false;
+  // Downloaded code runs only when the service signed it, and a package that isn't is not kept.
+  if (!IsSigned(temporary, url, user_agent)) {
+    fs::remove(temporary, error);
+    return false;
+  }
+  fs::rename(temporary, final_path, error);
+  return !error;
+}
+
+bool CUpgradeDownloadTask::Receive(platform::File& file, const std::u16string& url,
+                                   const std::u16string& user_agent) {
   package_->done_bytes = 0;
   http_.ClearHeaders();
   if (http_.OpenGet(url, CConnectionManager::GetInstance().GetProxy(), user_agent) !=
@@ -90,7 +102,7 @@ bool CUpgradeDownloadTask::Download() {
     std::size_t count = 0;
     if (http_.Read(buffer, count) != HttpCode::Ok || count == 0) return false;
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, *length - position));
-    if (!file->Write(ByteView(buffer).first(count))) return false;
+    if (!file.Write(ByteView(buffer).first(count))) return false;
     position += count;
     package_->done_bytes = position;
     if (position < *length) {
@@ -98,9 +110,11 @@ bool CUpgradeDownloadTask::Download() {
                                   .value = static_cast<int>(UpgradeDownloadEvent::Progress)});
     }
   }
-  if (!file->Close() || stopped()) return false;
+  return true;
+}
 
-  // Downloaded code runs only when the service signed it.
+bool CUpgradeDownloadTask::IsSigned(const std::filesystem::path& package, const std::u16string& url,
+                                    const std::u16string& user_agent) {
   if (http_.Request(url + std::u16string(kSignatureSuffix),
                     CConnectionManager::GetInstance().GetProxy(), HttpMethod::Get,
                     user_agent) != HttpCode::Ok ||
@@ -108,12 +122,8 @@ bool CUpgradeDownloadTask::Download() {
     return false;
   }
   const Bytes signature = http_.TakeBody();
-  const auto package = platform::ReadWholeFile(temporary);
-  if (!package || !IsSignedBy(*package, signature, platform::ReadSettings().package_key)) {
-    return false;
-  }
-  fs::rename(temporary, final_path, error);
-  return !error;
+  const auto bytes = platform::ReadWholeFile(package);
+  return bytes && IsSignedBy(*bytes, signature, platform::ReadSettings().package_key);
 }
 
 }  // namespace vemla

@@ -2,10 +2,13 @@
 // final name; there is no resume, so every run starts from nothing.
 #pragma once
 
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "client/model/transfer_records.h"
 #include "client/net/background_task.h"
+#include "platform/core/file.h"
 
 namespace vemla {
 
@@ -29,7 +32,13 @@ class CUpgradeDownloadTask final : public CBackgroundTask {
 
  private:
   void Run() override;
+  /// Whether the signed package has its final name.
   bool Download();
+  /// The package into the file, whole.
+  bool Receive(platform::File& file, const std::u16string& url, const std::u16string& user_agent);
+  /// Whether the signature beside the package's address is the service's for these bytes.
+  bool IsSigned(const std::filesystem::path& package, const std::u16string& url,
+                const std::u16string& user_agent);
 
   CUpgradePackageInfo* package_ = nullptr;
 };

@@ -57,25 +57,29 @@ TEST_F(UpgradeDownload, ReplacesWhatAnEarlierRunLeftWithTheSignedPackage) {
 }
 
 TEST_F(UpgradeDownload, GivesNoPackageItsNameUnlessTheWholeOfItIsSigned) {
+  // A package that came whole but unsigned is not kept either.
   const struct {
     const char* path;
     demo::Fault fault;
+    bool part_kept;
   } kCases[] = {
-      {demo::kPackagePath, demo::Fault::Status(503)},
-      {demo::kPackagePath, demo::Fault::Body("")},
-      {demo::kPackagePath, demo::Fault::Cut(1000)},
-      {demo::kPackagePath, demo::Fault::Body("a package of someone else's")},
-      {"/package.cab.sig", demo::Fault::Status(404)},
+      {demo::kPackagePath, demo::Fault::Status(503), true},
+      {demo::kPackagePath, demo::Fault::Body(""), true},
+      {demo::kPackagePath, demo::Fault::Cut(1000), true},
+      {demo::kPackagePath, demo::Fault::Body("a package of someone else's"), false},
+      {"/package.cab.sig", demo::Fault::Status(404), false},
   };
-  for (const auto& [path, fault] : kCases) {
+  for (const auto& [path, fault, part_kept] : kCases) {
     SCOPED_TRACE(path);
     service_.Inject(path, fault, 1);
     EXPECT_THAT(Run(), testing::ElementsAre(static_cast<int>(Event::Failed)));
     EXPECT_FALSE(fs::exists(Package()));
+    EXPECT_EQ(fs::exists(Temporary()), part_kept);
   }
   UsePackageKey("");
   EXPECT_THAT(Run(), testing::ElementsAre(static_cast<int>(Event::Failed)));
   EXPECT_FALSE(fs::exists(Package()));
+  EXPECT_FALSE(fs::exists(Temporary()));
 }
 
 TEST_F(UpgradeDownload, TellsACancelAsAFailureAndKeepsWhatCame) {
