@@ -96,6 +96,14 @@ TEST_F(WebRequests, SendEachEndpointAsSpecified) {
       {"search", RequestType::Search, [](auto& r) { BuildSearchRequest(r, u"中 a", 0); },
        "GET /search?sessionid=" + s + "&kw=%E4%B8%AD+a&pagesize=30&page=0&area=1&origin=0", "",
        WM_LIST_DONE},
+      {"search page", RequestType::Search,
+       [](auto& r) {
+         CRequestInfo shown;
+         BuildSearchRequest(shown, u"中 a", 0);
+         BuildSearchPageRequest(r, shown, 1);
+       },
+       "GET /search?sessionid=" + s + "&kw=%E4%B8%AD+a&pagesize=30&page=1&area=1", "",
+       WM_LIST_DONE},
       {"published", RequestType::UploadSuccess,
        [](auto& r) { BuildMyUploadsRequest(r, RequestType::UploadSuccess, 0); },
        "GET /uploadsuccess?sessionid=" + s + "&pagesize=30&page=0", "", WM_LIST_DONE},
