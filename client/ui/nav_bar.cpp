@@ -88,11 +88,10 @@ void CNavBar::Layout() {
 int FillPageNavBar(CSkinPage& page) {
   CNavBar& bar = page.nav_bar();
   if (page.host()) bar.Create(*page.host());
-  const std::u16string skin = GetSkinPath();
-  bar.SetBkImage(platform::Format(u"%s%s", skin, u"NavgationBk.png"));
+  bar.SetBkImage(SkinFile(u"NavgationBk.png"));
   for (int tab = 0; tab < kTabCount; ++tab) {
-    bar.AddItem(platform::Format(u"%sNavItemNormal_%d.png", skin, tab),
-                platform::Format(u"%sNavItemSel_%d.png", skin, tab), tab);
+    bar.AddItem(SkinFile(platform::Format(u"NavItemNormal_%d.png", tab)),
+                SkinFile(platform::Format(u"NavItemSel_%d.png", tab)), tab);
   }
   return 0;
 }
