@@ -316,7 +316,10 @@ void CMainDlg::OnTransferChosen(const std::shared_ptr<CDownloadInfo>& download,
 
 void CMainDlg::ShareVideoBySms() {
   const CVideoDetail& video = *CDataCenter::GetInstance().video_detail.detail;
-  BuildShareCommand({.body = ShareText(video.title, video.sms_share_url)});
+  // Without a word the tap would seem to have done nothing.
+  if (BuildShareCommand({.body = ShareText(video.title, video.sms_share_url)}) != 0) {
+    ShowMessagePopup(*this, u"短信程序不可用");
+  }
 }
 
 }  // namespace vemla

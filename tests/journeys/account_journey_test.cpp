@@ -247,6 +247,27 @@ TEST_F(AccountJourney, SignedInByItselfCommentsActsOnAndSharesAVideo) {
   EXPECT_EQ(service_->Snapshot().videos.front().comments.front().text, "好看 & 有趣");
 }
 
+TEST_F(AccountJourney, AnSmsShareWithoutAMessagingProgramSaysSo) {
+  const auto missing = std::filesystem::path(::testing::TempDir()) / "no_messaging_program";
+  std::filesystem::remove(missing);
+  platform::ChangeSettings(
+      [&](platform::Settings& settings) { settings.messaging = {missing.u16string()}; });
+  RememberDemoLogin();
+  WhenPage(PageType::Featured, [] { Tap(kFirstRow); });
+  Step(
+      "the details",
+      [this] {
+        const auto* page = Shown<CVideoDetailPage>();
+        return page && page->loaded() && NoDialog() && !platform::Screen::wait_cursor();
+      },
+      [] { Tap(kShareButton); });
+  WhenMenu(2, 6);
+  ExpectMessage(u"短信程序不可用");
+  Step(
+      "no dialog", [this] { return NoDialog(); }, [this] { dialog_.CloseClient(); });
+  EXPECT_EQ(Run(), 0);
+}
+
 TEST_F(AccountJourney, AboutScrollsAndMyUploadsSwitchTabs) {
   RememberDemoLogin();
   WhenPage(PageType::Featured, [] { Tap(kOptionsTab); });
