@@ -24,6 +24,13 @@ constexpr int64_t kKeyMargin = 300;
 constexpr int64_t kEntriesLeftToWalk = 1024;
 constexpr int64_t kCheckedEntries = 1024;
 constexpr int64_t kChunkIndexHead = 32;
+/// The id and size before a chunk's body, where index offsets point.
+constexpr int64_t kChunkHead = 8;
+/// An entry of a standard index: offset and size.
+constexpr int64_t kStandardEntry = 8;
+/// Entries of a standard index read at a time.
+constexpr int64_t kStandardPiece = 1024;
+constexpr int64_t kIdx1Entry = CAviFormat::kEntrySize;
 
 uint32_t Le32(const uint8_t* bytes) {
   return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
@@ -65,18 +72,19 @@ IndexWalk ForEachChunk(FormatReader& reader, int64_t at, Each each, int64_t limi
   uint8_t subtype = 0, type = 0;
   uint64_t base = 0;
   if (!fields.ReadLE(Pad<4>{}, size, longs, subtype, type, count, Pad<4>{}, base) || longs != 2 ||
-      type != 1 || size < kChunkIndexHead - 8) {
+      type != 1 || size < kChunkIndexHead - kChunkHead) {
     return IndexWalk::Unreadable;
   }
-  const int64_t entries = std::min({int64_t{count}, (int64_t{size} - 24) / 8, limit});
+  const int64_t entries = std::min(
+      {int64_t{count}, (int64_t{size} - (kChunkIndexHead - kChunkHead)) / kStandardEntry, limit});
   std::vector<uint8_t> piece;
-  for (int64_t first = 0; first < entries; first += 1024) {
-    piece.resize(static_cast<size_t>(std::min<int64_t>(1024, entries - first) * 8));
-    if (reader.ReadAt(at + kChunkIndexHead + first * 8, piece) != piece.size()) {
+  for (int64_t first = 0; first < entries; first += kStandardPiece) {
+    piece.resize(static_cast<size_t>(std::min(kStandardPiece, entries - first) * kStandardEntry));
+    if (reader.ReadAt(at + kChunkIndexHead + first * kStandardEntry, piece) != piece.size()) {
       return IndexWalk::Unreadable;
     }
-    for (size_t i = 0; i < piece.size(); i += 8) {
-      const int64_t position = static_cast<int64_t>(base + Le32(&piece[i])) - 8;
+    for (size_t i = 0; i < piece.size(); i += kStandardEntry) {
+      const int64_t position = static_cast<int64_t>(base + Le32(&piece[i])) - kChunkHead;
       if (!each(position, Le32(&piece[i + 4]))) return IndexWalk::Stopped;
     }
   }
@@ -208,24 +216,24 @@ int64_t PositionOf(const CAviFormat& avi, const Idx1Entry& entry) {
 Result FindIdx1(CAviFormat& avi, FormatReader& reader, bool report) {
   const std::optional<int64_t> length = reader.Length();
   for (int64_t at = avi.movi_end; at >= 0;) {
-    std::array<uint8_t, 8> head{};
+    std::array<uint8_t, kChunkHead> head{};
     if (reader.ReadAt(at, head) != head.size()) return SeekFail(avi, report);
     const FourCC id{Le32(head.data())};
     const int64_t size = Le32(head.data() + 4);
     if (id == "idx1"_cc) {
-      int64_t count = size / static_cast<int64_t>(CAviFormat::kEntrySize);
-      if (length) count = std::min(count, (*length - at - 8) / int64_t{CAviFormat::kEntrySize});
+      int64_t count = size / kIdx1Entry;
+      if (length) count = std::min(count, (*length - at - kChunkHead) / kIdx1Entry);
       avi.entry_count = std::max<int64_t>(count, 0);
       for (const auto& stream : avi.streams) {
         static_cast<AviStream&>(*stream).block_starts.assign(BlockCount(avi) + 1, 0);
       }
-      avi.index_position = at + 8;
+      avi.index_position = at + kChunkHead;
       avi.blocks_computed = 0;
       avi.cached_block = -1;
       return Result::Ok;
     }
     // An odd-sized chunk before may have left a pad byte.
-    at += at % 2 != 0 ? 1 : 8 + size;
+    at += at % 2 != 0 ? 1 : kChunkHead + size;
   }
   return SeekFail(avi, report);
 }
@@ -354,7 +362,7 @@ Result SeekByIdx1(CAviFormat& avi, FormatReader& reader, AviStream& sync, int64_
 void AviScanTail(CAviFormat& avi) {
   FormatReader& reader = avi.reader();
   const std::optional<int64_t> length = reader.Length();
-  if (!length || *length < 16) return;
+  if (!length || *length < kIdx1Entry) return;
   const int64_t start = std::max<int64_t>(0, *length - kTailSize);
   std::vector<uint8_t> tail(static_cast<size_t>(*length - start));
   if (reader.ReadAt(start, tail) != tail.size()) return;
@@ -367,8 +375,9 @@ void AviScanTail(CAviFormat& avi) {
   for (int64_t at = n - 12; at >= 0 && last < 0; --at) {
     if (!is_word(at)) continue;
     if (FourCC{Le32(&tail[at])} == "JUNK"_cc) {
-      if (at >= 16 && IsDigit(tail[at - 16]) && IsDigit(tail[at - 15])) last = at - 16;
-    } else if (IsDigit(tail[at]) && IsDigit(tail[at + 1]) && at + 16 <= n) {
+      if (at >= kIdx1Entry && IsDigit(tail[at - kIdx1Entry]) && IsDigit(tail[at - kIdx1Entry + 1]))
+        last = at - kIdx1Entry;
+    } else if (IsDigit(tail[at]) && IsDigit(tail[at + 1]) && at + kIdx1Entry <= n) {
       const uint32_t flags = Le32(&tail[at + 4]);
       if (flags == 0 || flags == kKeyFrame) last = at;
     }
@@ -378,7 +387,7 @@ void AviScanTail(CAviFormat& avi) {
   std::array<bool, CAviFormat::kTailStreams> seen{};
   int previous = -1;
   // Backwards, but never before the start of what was read.
-  for (int64_t at = last; at >= 0; at -= 16) {
+  for (int64_t at = last; at >= 0; at -= kIdx1Entry) {
     if (const int number = AviStreamNumber(FourCC{Le32(&tail[at])}); number >= 0) {
       const uint32_t offset = Le32(&tail[at + 8]), size = Le32(&tail[at + 12]);
       ++avi.tail_entries;
@@ -389,12 +398,13 @@ void AviScanTail(CAviFormat& avi) {
         avi.tail_last_offsets[number] = offset;
       }
       previous = number;
-      if (size == 0 && at >= 16 && Le32(&tail[at - 8]) == offset) {
+      // An empty entry at the offset of the one before it, whose offset field lies 8 bytes back.
+      if (size == 0 && at >= kIdx1Entry && Le32(&tail[at - 8]) == offset) {
         avi.index_required = true;
         break;
       }
     }
-    if (at >= 8 && FourCC{Le32(&tail[at - 8])} == "idx1"_cc) break;
+    if (at >= kChunkHead && FourCC{Le32(&tail[at - kChunkHead])} == "idx1"_cc) break;
   }
 }
 
@@ -411,11 +421,11 @@ void AviReadSuperIndex(CAviFormat& avi, FormatReader& reader, int64_t chunk_posi
   if (type == 1 && longs == 2) {
     // A standard index in the header: the file may go on in further RIFF lists.
     avi.file_size = reader.Length().value_or(-1);
-    SuperEntry entry{.position = chunk_position, .size = size + 8};
+    SuperEntry entry{.position = chunk_position, .size = size + kChunkHead};
     for (uint32_t i = 0; i < count; ++i) {
       uint32_t offset = 0, chunk_size = 0;
       if (!reader.ReadLE(offset, chunk_size)) break;
-      entry.largest = std::max(entry.largest, static_cast<int64_t>(base + offset) - 8);
+      entry.largest = std::max(entry.largest, static_cast<int64_t>(base + offset) - kChunkHead);
       entry.end += AviChunkUnits(*stream, chunk_size & kSizeBits);
     }
     stream->super_index.push_back(entry);
