@@ -60,8 +60,7 @@ void CMainDlg::OnUpgradeDownloadEvent(int event) {
     case UpgradeDownloadEvent::Failed:
       if (!page->IsCurrentEnd()) return;
       if (page->ReceivedWhole()) {
-        // All of it came, but not signed by the service: it is never run.
-        page->DiscardPackage();
+        // All of it came, but not signed by the service: the task deleted it.
         ShowMessagePopup(*this, u"更新文件未通过签名验证，已被删除");
         if (PageAs(&CPage::upgrade, {PageType::UpgradeDownload}) == page) NavigateBack();
         return;

@@ -124,10 +124,8 @@ class UpgradeRole {
   virtual void StopDownload() = 0;
   /// Where the package lies, in the device's form.
   virtual std::u16string PackagePath() const = 0;
-  /// Whether the last run got the whole package, which therefore failed its check.
+  /// Whether the last run got the whole package, which therefore failed its check and is gone.
   virtual bool ReceivedWhole() const = 0;
-  /// Removes what the last run left.
-  virtual void DiscardPackage() = 0;
 
  protected:
   ~UpgradeRole() = default;

@@ -1,10 +1,6 @@
 #include "client/screens/pages/upgrade_page.h"
 
-#include <algorithm>
-#include <filesystem>
-
 #include "client/model/data_center.h"
-#include "client/net/transfers/download_names.h"
 #include "client/net/transfers/downloads.h"
 #include "client/screens/nav_history.h"
 #include "client/ui/skin_files.h"
@@ -16,10 +12,6 @@ namespace {
 
 /// The room that the package needs where it goes.
 constexpr std::uint64_t kPackageSpace = 4194304;
-
-std::optional<std::filesystem::path> HostFile(const std::u16string& path) {
-  return platform::HostPath(path);
-}
 
 }  // namespace
 
@@ -96,14 +88,6 @@ std::u16string CUpgradeDownloadPage::PackagePath() const {
 
 bool CUpgradeDownloadPage::ReceivedWhole() const {
   return package_.total_bytes != 0 && package_.done_bytes == package_.total_bytes;
-}
-
-void CUpgradeDownloadPage::DiscardPackage() {
-  const std::u16string path = PackagePath();
-  std::error_code error;
-  for (const auto& file : {HostFile(path), HostFile(path + std::u16string(kTemporarySuffix))}) {
-    if (file) std::filesystem::remove(*file, error);
-  }
 }
 
 }  // namespace vemla

@@ -36,7 +36,6 @@ class CUpgradeDownloadPage : public CPage, private UpgradeRole {
   void StopDownload() override { task_.Stop(); }
   std::u16string PackagePath() const override;
   bool ReceivedWhole() const override;
-  void DiscardPackage() override;
 
   void StartDownload();
 
