@@ -181,9 +181,9 @@ PictureResult CPictureLoader::FetchAndCachePicture(Job& job) {
   return PictureResult::Fetched;
 }
 
-bool CPictureLoader::Deliver(Job& job) {
+void CPictureLoader::Deliver(Job& job) {
   const ListRow& row = kLists[static_cast<int>(list_)];
-  return ApplyOnUiThread([&] {
+  ApplyOnUiThread([&] {
     if (job.record->HasPicture()) return;
     job.record->picture = std::move(job.picture);
     window().Send({.id = row.message, .payload = job.payload});

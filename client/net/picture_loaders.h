@@ -45,7 +45,8 @@ class CPictureLoader : public CBackgroundTask {
   std::vector<Job> CollectJobs();
   void LoadItemPicture(Job& job);
   PictureResult FetchAndCachePicture(Job& job);
-  bool Deliver(Job& job);
+  /// Stores the picture in its record and announces it, unless a stop came first.
+  void Deliver(Job& job);
 
   PictureList list_;
   int start_ = 0;
