@@ -120,8 +120,8 @@ constexpr size_t kLpcmGroup = 4;
 /// The bytes of `samples` samples in one group.
 size_t LpcmGroupBytes(size_t samples, int bits) { return 2 * samples + samples * (bits - 16) / 8; }
 
-/// Appends a group of `samples` samples as three big-endian bytes each.
-void UnpackLpcmGroup(const uint8_t* group, size_t samples, int bits, std::vector<uint8_t>& out) {
+/// Writes a group of `samples` samples as three big-endian bytes each; the end of what it wrote.
+uint8_t* UnpackLpcmGroup(const uint8_t* group, size_t samples, int bits, uint8_t* out) {
   const uint8_t* low = group + 2 * samples;
   for (size_t i = 0; i < samples; ++i) {
     int32_t value = static_cast<int16_t>(group[2 * i] << 8 | group[2 * i + 1]);
@@ -131,9 +131,11 @@ void UnpackLpcmGroup(const uint8_t* group, size_t samples, int bits, std::vector
       value = value * 16 + (i % 2 ? low[i / 2] & 15 : low[i / 2] >> 4);
     }
     const auto word = static_cast<uint32_t>(value);
-    out.insert(out.end(), {static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 8),
-                           static_cast<uint8_t>(word)});
+    *out++ = static_cast<uint8_t>(word >> 16);
+    *out++ = static_cast<uint8_t>(word >> 8);
+    *out++ = static_cast<uint8_t>(word);
   }
+  return out;
 }
 
 /// The whole pairs of `data`, after what was held, as samples of three big-endian bytes each.
@@ -146,12 +148,12 @@ std::vector<uint8_t> UnpackLpcm(CLpcmStream& stream, const BlockRef& data) {
     bytes.insert(bytes.end(), piece.bytes.begin(), piece.bytes.end());
   }
   const size_t pairs = bytes.size() / pair;
-  std::vector<uint8_t> unpacked;
-  unpacked.reserve(pairs * samples * kLpcmSampleBytes);
+  std::vector<uint8_t> unpacked(pairs * samples * kLpcmSampleBytes);
+  uint8_t* out = unpacked.data();
   for (size_t at = 0; at < pairs * pair;) {
     for (size_t done = 0; done < samples;) {
       const size_t group = std::min(kLpcmGroup, samples - done);
-      UnpackLpcmGroup(bytes.data() + at, group, bits, unpacked);
+      out = UnpackLpcmGroup(bytes.data() + at, group, bits, out);
       at += LpcmGroupBytes(group, bits);
       done += group;
     }
