@@ -16,8 +16,10 @@ namespace {
 constexpr int kDefaultPort = 8686;
 constexpr char kUsage[] =
     "usage: demo-service [--port PORT] [--upgrade on-request|optional|mandatory]\n"
-    "                    [--misbehave SEED]\n"
-    "Port 0 takes a free one. Once it listens, it prints four lines of NAME=VALUE.\n";
+    "                    [--misbehave SEED] [--log on]\n"
+    "Port 0 takes a free one. Once it listens, it prints four lines of NAME=VALUE; with --log on,\n"
+    "then the method and path of each request as it arrives (never the query, which may hold a\n"
+    "password).\n";
 
 template <typename Number>
 std::optional<Number> ParseNumber(std::string_view text) {
@@ -42,6 +44,10 @@ std::optional<demo::Options> ParseOptions(std::span<char*> arguments) {
       options.misbehave_seed = seed;
     } else if (name == "--upgrade" && upgrades.contains(value)) {
       options.upgrade = upgrades.at(value);
+    } else if (name == "--log" && value == "on") {
+      options.on_request = [](const demo::Request& request) {
+        std::cout << request.method << ' ' << request.path << std::endl;
+      };
     } else {
       break;
     }

@@ -71,9 +71,10 @@ Service::Service(const Options& options) : parts_(std::make_unique<Parts>(option
             return parts.faults.Draw(request);
           },
       .record =
-          [&parts](const Request& request) {
+          [&parts, on_request = options.on_request](const Request& request) {
             const std::scoped_lock lock(parts.mutex);
             parts.requests.push_back(request);
+            if (on_request) on_request(request);
           },
       .answer =
           [&parts, origin = Url("")](const Request& request) {

@@ -40,6 +40,8 @@ struct Options {
   Upgrade upgrade = Upgrade::None;
   /// With a seed, about one request in five meets a fault. Signing in is spared.
   std::optional<uint32_t> misbehave_seed;
+  /// Told of each request as it arrives, on the connection's thread.
+  std::function<void(const Request&)> on_request;
 };
 
 /// Serves from construction to destruction. Every member may be called from any thread.
