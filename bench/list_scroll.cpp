@@ -19,6 +19,9 @@ using vemla::CVideoBrowseList;
 
 constexpr int kStep = 7;
 constexpr int kSweeps = 40;
+/// The step of the long list against the short one's, and against a 60 Hz frame.
+constexpr double kMostRatio = 1.2;
+constexpr double kMostShare = 0.125;
 constexpr vemla::Rect kView = {0, 52, 480, 676};
 
 class Host : public platform::Window {
@@ -88,9 +91,10 @@ int main() {
     many_cost += StepCost(many) / kRounds;
   }
   const double frame = 1e6 / 60;
+  const bool meets = many_cost <= kMostRatio * few_cost && many_cost <= kMostShare * frame;
   std::printf("scroll step, 210 rows: %.1f us (%.3f of a frame)\n", many_cost, many_cost / frame);
   std::printf("scroll step,  10 rows: %.1f us\n", few_cost);
-  std::printf("ratio: %.2f (at most 1.20); share of a frame: at most 0.125\n",
-              many_cost / few_cost);
-  return many_cost <= 1.2 * few_cost && many_cost <= frame / 8 ? 0 : 1;
+  std::printf("ratio: %.2f (at most %.2f); share of a frame: at most %.3f: %s\n",
+              many_cost / few_cost, kMostRatio, kMostShare, meets ? "meets" : "MISSES");
+  return meets ? 0 : 1;
 }
