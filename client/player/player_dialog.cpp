@@ -1,5 +1,7 @@
 #include "client/player/player_dialog.h"
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -384,8 +386,14 @@ int PlayVideo(const platform::OptionalText& title, const platform::OptionalText&
   if (!url || url->empty()) return -1;
   platform::Screen::SetWaitCursor(true);
   platform::Screen::SetOrientation(platform::Orientation::Turned);
-  CPlayerDlg dialog(title.value_or(u""), *url, mode, duration, show_message);
-  const int result = dialog.RunModal();
+  int result = 0;
+  {
+    CPlayerDlg dialog(title.value_or(u""), *url, mode, duration, show_message);
+    result = dialog.RunModal();
+  }
+  // The player's threads have ended, but the allocator keeps what they freed in their arenas for
+  // threads to come; without this each play would leave the process a little larger.
+  malloc_trim(0);
   platform::Screen::SetWaitCursor(false);
   return result;
 }
