@@ -24,6 +24,7 @@ void CRadioPopup::CreateContent(platform::Window& host) {
   }
   AddDrawn(choices_);
   AddPen(choices_, ChildControls::Pen::Drags);
+  ComposeUnder([this](const CMemCanvas* composed) { choices_.SetBackgroundCanvas(composed); });
 }
 
 void CRadioPopup::LayoutContent(const Rect& frame) {
@@ -38,18 +39,6 @@ void CRadioPopup::LayoutContent(const Rect& frame) {
     bottom = top + height;
   }
   choices_.SetRect({frame.left + kInset, top, frame.right - kInset, bottom});
-  composed_.Free();
-}
-
-void CRadioPopup::Draw(Canvas& canvas) {
-  DrawComposed(canvas, composed_,
-               [this](const CMemCanvas* composed) { choices_.SetBackgroundCanvas(composed); });
-}
-
-void CRadioPopup::Release() {
-  choices_.SetBackgroundCanvas(nullptr);
-  composed_.Free();
-  CPopupPanel::Release();
 }
 
 }  // namespace vemla

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "client/screens/popups/popup_panel.h"
-#include "client/ui/mem_canvas.h"
 #include "client/ui/radio_list.h"
 
 namespace vemla {
@@ -22,8 +21,6 @@ class CRadioPopup : public CPopupPanel {
   int Result(int) const override { return GetSelectedIndex(); }
 
   const CRadioList& choices() const { return choices_; }
-  void Draw(Canvas& canvas) override;
-  void Release() override;
 
  private:
   void CreateContent(platform::Window& host) override;
@@ -31,8 +28,6 @@ class CRadioPopup : public CPopupPanel {
 
   CCaption title_;
   CRadioList choices_;
-  /// The backdrop with the frame, under the choices as they scroll.
-  CMemCanvas composed_;
 };
 
 }  // namespace vemla

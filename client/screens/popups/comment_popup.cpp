@@ -35,6 +35,7 @@ void CCommentPopup::CreateContent(platform::Window& host) {
   AddDrawn(header_);
   AddDrawn(text_);
   AddPen(text_, ChildControls::Pen::Drags);
+  ComposeUnder([this](const CMemCanvas* composed) { text_.SetBackgroundCanvas(composed); });
 }
 
 void CCommentPopup::LayoutContent(const Rect& frame) {
@@ -46,17 +47,9 @@ void CCommentPopup::LayoutContent(const Rect& frame) {
   const int top = frame.top + kInset;
   header_.SetRect({left, top, right, top + height});
   text_.SetRect({left, top + height + kInset, right, frame.bottom - kInset});
-  composed_.Free();
-}
-
-void CCommentPopup::Draw(Canvas& canvas) {
-  DrawComposed(canvas, composed_,
-               [this](const CMemCanvas* composed) { text_.SetBackgroundCanvas(composed); });
 }
 
 void CCommentPopup::Release() {
-  text_.SetBackgroundCanvas(nullptr);
-  composed_.Free();
   comment_.reset();
   CPopupPanel::Release();
 }

@@ -7,7 +7,6 @@
 
 #include "client/model/content_records.h"
 #include "client/screens/popups/popup_panel.h"
-#include "client/ui/mem_canvas.h"
 #include "client/ui/scrolling_text.h"
 #include "client/ui/skin_image.h"
 #include "client/ui/text_label.h"
@@ -27,8 +26,6 @@ class CCommentPopup : public CPopupPanel {
   const CScrollText& text() const { return text_; }
 
   void Release() override;
-  /// The text scrolls over the backdrop with the frame drawn into it.
-  void Draw(Canvas& canvas) override;
 
  private:
   void CreateContent(platform::Window& host) override;
@@ -38,7 +35,6 @@ class CCommentPopup : public CPopupPanel {
   CSkinImage picture_;
   CTextLabel header_;
   CScrollText text_;
-  CMemCanvas composed_;
 };
 
 /// Runs the comment popup with the comment; the result is the close button's.

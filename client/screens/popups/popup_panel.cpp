@@ -48,37 +48,35 @@ void CPopupPanel::Layout() {
   constexpr int kHalf = kCornerButton / 2;
   corner_.SetRect({frame.right - kHalf, frame.top - kHalf, frame.right + kHalf, frame.top + kHalf});
   LayoutContent(frame);
+  composed_.Free();
 }
 
-void CPopupPanel::DrawBackdrop(Canvas& canvas) const {
-  if (backdrop() && backdrop()->IsCreated()) {
-    backdrop()->CopyTo(canvas, backdrop()->GetRect(), GetRect());
-  } else {
-    canvas.Fill(GetRect(), platform::kBlack);
-  }
+void CPopupPanel::Release() {
+  if (lend_) lend_(nullptr);
+  composed_.Free();
+  CSkinPopup::Release();
 }
 
 void CPopupPanel::Draw(Canvas& canvas) {
   if (!IsVisible()) return;
-  DrawBackdrop(canvas);
-  DrawFrame(canvas);
-  DrawContent(canvas);
-}
-
-void CPopupPanel::DrawComposed(Canvas& canvas, CMemCanvas& composed,
-                               const std::function<void(const CMemCanvas*)>& lend) {
-  if (!IsVisible()) return;
-  if (!composed.IsCreated()) composed.Create(GetRect().size());
-  if (Canvas* composing = composed.canvas()) {
-    DrawBackdrop(*composing);
-    DrawFrame(*composing);
-    lend(&composed);
-    composed.CopyTo(canvas, GetRect());
-  } else {
-    DrawBackdrop(canvas);
-    DrawFrame(canvas);
+  // Where the composed picture can't be made, everything goes straight onto the target.
+  Canvas* target = &canvas;
+  if (lend_) {
+    if (!composed_.IsCreated()) composed_.Create(GetRect().size());
+    if (composed_.canvas()) target = composed_.canvas();
   }
-  DrawContent(canvas);
+  if (backdrop() && backdrop()->IsCreated()) {
+    backdrop()->CopyTo(*target, backdrop()->GetRect(), GetRect());
+  } else {
+    target->Fill(GetRect(), platform::kBlack);
+  }
+  frame_.Draw(*target);
+  corner_.Draw(*target);
+  if (target != &canvas) {
+    lend_(&composed_);
+    composed_.CopyTo(canvas, GetRect());
+  }
+  drawn_.Draw(canvas);
 }
 
 }  // namespace vemla

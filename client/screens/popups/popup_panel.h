@@ -53,7 +53,8 @@ class CPopupPanel : public CSkinPopup {
   /// the command that opened the popup. Answers 1.
   int Create(platform::Window& host) final;
   void Layout() final;
-  void Draw(Canvas& canvas) override;
+  void Draw(Canvas& canvas) final;
+  void Release() override;
   void OnPenDown(const PenEvent& pen) override { pen_.PenDown(pen); }
   void OnPenMove(const PenEvent& pen) override { pen_.PenMove(pen); }
   void OnPenUp(const PenEvent& pen) override { pen_.PenUp(pen); }
@@ -73,18 +74,10 @@ class CPopupPanel : public CSkinPopup {
   void AddPen(CSkinCtrl& control, ChildControls::Pen pen = ChildControls::Pen::Taps) {
     pen_.Add(control, pen);
   }
-  /// Draws the backdrop, or black without one.
-  void DrawBackdrop(Canvas& canvas) const;
-  void DrawFrame(Canvas& canvas) {
-    frame_.Draw(canvas);
-    corner_.Draw(canvas);
-  }
-  void DrawContent(Canvas& canvas) { drawn_.Draw(canvas); }
-  /// The backdrop and the frame are composed in `composed`, afresh each time so that the corner
-  /// button shows as it is pressed, and `lend` hands that picture to the control that scrolls over
-  /// it; then the content. Without a canvas, all goes straight onto the target.
-  void DrawComposed(Canvas& canvas, CMemCanvas& composed,
-                    const std::function<void(const CMemCanvas*)>& lend);
+  /// For a control that scrolls over the frame: backdrop and frame are composed in a picture of
+  /// the panel's own, afresh for each drawing so that the corner button shows as it is pressed,
+  /// and `lend` hands that picture to the control, which copies it under itself.
+  void ComposeUnder(std::function<void(const CMemCanvas*)> lend) { lend_ = std::move(lend); }
 
  private:
   std::u16string_view frame_picture_;
@@ -94,6 +87,8 @@ class CPopupPanel : public CSkinPopup {
   CSkinButton corner_;
   ChildControls drawn_;
   ChildControls pen_;
+  std::function<void(const CMemCanvas*)> lend_;
+  CMemCanvas composed_;
 };
 
 /// Creates a button on the host that draws over what lies beneath it.

@@ -44,6 +44,7 @@ void CUpgradePopup::CreateContent(platform::Window& host) {
   AddPen(description_, ChildControls::Pen::Drags);
   AddPen(upgrade_);
   AddPen(cancel_);
+  ComposeUnder([this](const CMemCanvas* composed) { description_.SetBackgroundCanvas(composed); });
 }
 
 void CUpgradePopup::LayoutContent(const Rect& frame) {
@@ -61,17 +62,9 @@ void CUpgradePopup::LayoutContent(const Rect& frame) {
   }
   upgrade_.SetRect(buttons[0]);
   cancel_.SetRect(buttons[1]);
-  composed_.Free();
-}
-
-void CUpgradePopup::Draw(Canvas& canvas) {
-  DrawComposed(canvas, composed_,
-               [this](const CMemCanvas* composed) { description_.SetBackgroundCanvas(composed); });
 }
 
 void CUpgradePopup::Release() {
-  description_.SetBackgroundCanvas(nullptr);
-  composed_.Free();
   title_text_.reset();
   description_text_.reset();
   CPopupPanel::Release();

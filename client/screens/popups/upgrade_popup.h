@@ -3,7 +3,6 @@
 #pragma once
 
 #include "client/screens/popups/popup_panel.h"
-#include "client/ui/mem_canvas.h"
 #include "client/ui/scrolling_text.h"
 #include "client/ui/skin_label.h"
 
@@ -20,7 +19,6 @@ class CUpgradePopup : public CPopupPanel {
   const platform::OptionalText& title() const { return title_text_; }
   const platform::OptionalText& description() const { return description_text_; }
 
-  void Draw(Canvas& canvas) override;
   void Release() override;
 
  private:
@@ -33,8 +31,6 @@ class CUpgradePopup : public CPopupPanel {
   CSkinButton cancel_;
   platform::OptionalText title_text_;
   platform::OptionalText description_text_;
-  /// The backdrop with the frame, under the news as it scrolls.
-  CMemCanvas composed_;
 };
 
 /// Types OptionalUpgrade and MandatoryUpgrade only: CMD_UPGRADE or CMD_CANCEL; -2 for another.
