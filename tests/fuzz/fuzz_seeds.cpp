@@ -1,5 +1,6 @@
 // Writes small containers built byte by byte into FOLDER/CLASS/, as seeds for the readers' fuzzing:
-// the cases that no encoder writes, such as NSV, OpenDML indexes and movies stored apart.
+// the cases that no encoder writes, such as NSV, OpenDML indexes, movies stored apart, WAV sizes
+// left open and 20-bit DVD sound.
 // With an ASF clip, also the clip as a streaming server frames it, for the reader of MMS over HTTP.
 // usage: fuzz_seeds FOLDER [ASF-CLIP]
 #include <cstdio>
@@ -76,6 +77,37 @@ std::vector<std::pair<std::string, std::string>> Mp4Seeds() {
           {"first.mov", Atom("moov", header + Track(Pictures(4, 200))) + data}};
 }
 
+/// Sizes of 0, as streaming writers leave them.
+std::vector<std::pair<std::string, std::string>> WavSeeds() {
+  const std::string format = Le16(1) + Le16(2) + Le32(8000) + Le32(32000) + Le16(4) + Le16(16);
+  return {{"open.wav", "RIFF" + Le32(0) + "WAVE" + "fmt " + Le32(16) + format + "data" + Le32(0) +
+                           std::string(400, 's')}};
+}
+
+/// A 90 kHz stamp of an MPEG-2 header.
+std::string Stamp(uint32_t value) {
+  return U8(static_cast<uint8_t>(0x21 | (value >> 29 & 0x0E))) +
+         U16(static_cast<uint16_t>((value >> 14 & 0xFFFE) | 1)) +
+         U16(static_cast<uint16_t>((value << 1 & 0xFFFE) | 1));
+}
+
+/// Linear PCM of 20 bits in stereo and of 24 bits in six channels, in packets that cut its groups.
+std::vector<std::pair<std::string, std::string>> MpegSeeds() {
+  const std::string pack = std::string("\0\0\1\xBA\x44\0\4\0\4\1\1\x89\xC3\xF8", 14);
+  const auto stream = [&pack](uint8_t header) {
+    std::string bytes;
+    for (uint32_t packet = 0; packet < 8; ++packet) {
+      std::string samples(37, '\0');
+      for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<char>(packet * 37 + i);
+      const std::string body = U8(0x81) + U8(0x80) + U8(5) + Stamp(packet * 900) + U8(0xA0) +
+                               U8(1) + U16(1) + U8(0) + U8(header) + U8(0x80) + samples;
+      bytes += pack + std::string("\0\0\1\xBD", 4) + U16(static_cast<uint16_t>(body.size())) + body;
+    }
+    return bytes;
+  };
+  return {{"lpcm20.vob", stream(0x41)}, {"lpcm24.vob", stream(0x85)}};
+}
+
 std::string MmsChunk(char kind, std::string_view body) {
   return std::string{'$', kind} + Le16(static_cast<uint16_t>(body.size() + 8)) + Zeros(8) +
          std::string(body);
@@ -116,6 +148,7 @@ int main(int argc, char** argv) {
   const fs::path folder = argv[1];
   for (auto& [reader, seeds] :
        {std::pair{"RNSV", NsvSeeds()}, std::pair{"RAVI", AviSeeds()}, std::pair{"MP4F", Mp4Seeds()},
+        std::pair{"RWAV", WavSeeds()}, std::pair{"MPEG", MpegSeeds()},
         std::pair{"RASH", argc == 3 ? MmsSeeds(argv[2]) : decltype(NsvSeeds()){}}}) {
     fs::create_directories(folder / reader);
     for (const auto& [name, bytes] : seeds)

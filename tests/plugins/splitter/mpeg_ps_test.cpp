@@ -12,7 +12,7 @@ namespace {
 using namespace engine;
 using ::testing::ElementsAre;
 
-const std::string kPack = std::string("\0\0\1\xBA", 4) + "\x44\0\4\0\4\1\1\x89\xC3\xF8";
+const std::string kPack("\0\0\1\xBA\x44\0\4\0\4\1\1\x89\xC3\xF8", 14);
 
 /// A 33-bit time stamp of 90 kHz with its four-bit prefix.
 std::string Stamp(uint8_t prefix, int64_t value) {
