@@ -8,14 +8,12 @@
 #include "client/model/whole_file.h"
 #include "client/net/connection_manager.h"
 #include "client/net/file_names.h"
+#include "client/net/http_status.h"
 #include "client/net/task_messages.h"
 #include "platform/core/paths.h"
 
 namespace vemla {
 namespace {
-
-constexpr int kFirstSuccess = 200;
-constexpr int kFirstRedirection = 300;
 
 /// How a list's pictures are named in the cache and announced.
 struct ListRow {
@@ -170,7 +168,7 @@ PictureResult CPictureLoader::FetchAndCachePicture(Job& job) {
   const auto status = http_.Status().value_or(0);
   job.picture = http_.TakeBody();
   // An error page is no picture, and neither is nothing.
-  if (code != HttpCode::Ok || status < kFirstSuccess || status >= kFirstRedirection) {
+  if (code != HttpCode::Ok || !IsHttpSuccess(status)) {
     return PictureResult::ExchangeFailed;
   }
   if (job.picture.empty()) return PictureResult::NoBody;

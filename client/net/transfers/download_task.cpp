@@ -8,6 +8,7 @@
 
 #include "client/model/data_center.h"
 #include "client/net/connection_manager.h"
+#include "client/net/http_status.h"
 #include "client/net/transfers/download_names.h"
 #include "platform/core/file.h"
 #include "platform/core/paths.h"
@@ -17,10 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Action = TransferAction;
-
-constexpr int kWhole = 200;
-constexpr int kPartial = 206;
-constexpr int kRangeNotSatisfiable = 416;
 
 /// The first byte and the size that a Content-Range names ("bytes 10-99/100", "bytes */100").
 struct ContentRange {
@@ -99,23 +96,23 @@ std::optional<Action> CDownloadTask::Download() {
 
   const int status = http_.Status().value_or(0);
   const ContentRange range = ReadContentRange(http_.ResponseHeader("Content-Range"));
-  if (status == kRangeNotSatisfiable && position > 0 && range.size == position) {
+  if (status == kHttpRangeNotSatisfiable && position > 0 && range.size == position) {
     // The whole video was there already; only its name was missing.
     download_.total_bytes = position;
     return Complete(*file, place);
   }
   // Anything else, an error page above all, is not the video.
-  if (status != kWhole && status != kPartial) return Action::Fail;
+  if (status != kHttpOk && status != kHttpPartialContent) return Action::Fail;
   const auto length = http_.ContentLength();
   if (!length) return Action::Fail;
-  if (status == kWhole && position > 0) {
+  if (status == kHttpOk && position > 0) {
     // The server sends the whole video, not the rest of it.
     if (!file->Resize(0)) return Failure();
     position = 0;
     download_.done_bytes = 0;
   }
   // Bytes from elsewhere would spoil what is there.
-  if (status == kPartial && range.first != position) return Action::Fail;
+  if (status == kHttpPartialContent && range.first != position) return Action::Fail;
 
   const std::uint64_t total = position + *length;
   download_.total_bytes = total;

@@ -8,6 +8,7 @@
 #include "client/model/data_center.h"
 #include "client/net/connection_manager.h"
 #include "client/net/file_names.h"
+#include "client/net/http_status.h"
 #include "client/net/task_messages.h"
 #include "client/net/transfers/download_names.h"
 #include "platform/core/file.h"
@@ -18,8 +19,6 @@ namespace vemla {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kWhole = 200;
 
 }  // namespace
 
@@ -93,7 +92,7 @@ bool CUpgradeDownloadTask::Receive(platform::File& file, const std::u16string& u
   }
   const auto length = http_.ContentLength();
   // An error page, or nothing, is no package.
-  if (http_.Status() != kWhole || !length || *length == 0) return false;
+  if (http_.Status() != kHttpOk || !length || *length == 0) return false;
   package_->total_bytes = *length;
 
   std::vector<std::uint8_t> buffer(kChunk);
@@ -118,7 +117,7 @@ bool CUpgradeDownloadTask::IsSigned(const std::filesystem::path& package, const 
   if (http_.Request(url + std::u16string(kSignatureSuffix),
                     CConnectionManager::GetInstance().GetProxy(), HttpMethod::Get,
                     user_agent) != HttpCode::Ok ||
-      http_.Status() != kWhole) {
+      http_.Status() != kHttpOk) {
     return false;
   }
   const Bytes signature = http_.TakeBody();

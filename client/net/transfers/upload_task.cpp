@@ -6,6 +6,7 @@
 #include "client/model/data_center.h"
 #include "client/model/url_encoding.h"
 #include "client/net/connection_manager.h"
+#include "client/net/http_status.h"
 #include "client/net/reply_parser.h"
 #include "client/net/web_requests.h"
 #include "platform/core/file.h"
@@ -18,8 +19,6 @@ using Action = TransferAction;
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kFinished = "finish";
-constexpr int kFirstSuccess = 200;
-constexpr int kFirstRedirection = 300;
 
 std::string Delimiter() { return "--" + std::string(CHttpClient::kMultipartBoundary); }
 
@@ -191,9 +190,8 @@ std::optional<Action> CUploadTask::Send(platform::File& file, const CUploadTicke
   if (http_.Write(AsBytes(tail)) != HttpCode::Ok) return Failure();
   // Bytes that the server didn't take would leave it waiting for ever, and the poll with it.
   const int status = http_.EndRequest() == HttpCode::Ok ? http_.Status().value_or(0) : 0;
-  const bool taken = status >= kFirstSuccess && status < kFirstRedirection;
   http_.Close();
-  if (!taken) return Failure();
+  if (!IsHttpSuccess(status)) return Failure();
   return AwaitFinish(ticket);
 }
 
