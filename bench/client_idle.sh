@@ -20,7 +20,7 @@ after=$(cpu_ticks)
 awk -v ticks=$((after - before)) -v hz="$(getconf CLK_TCK)" -v seconds="$measure_s" \
   -v limit="$limit_percent" 'BEGIN {
     share = 100 * ticks / hz / seconds
-    printf "idle on the featured list: %.2f %% of a core (%.2f s of CPU in %d s), under %d %%: %s\n",
-      share, ticks / hz, seconds, limit, share < limit ? "meets" : "MISSES"
+    printf "idle on the featured list: %.2f %% of a core (%d clock ticks of %d ms in %d s), under %d %%: %s\n",
+      share, ticks, 1000 / hz, seconds, limit, share < limit ? "meets" : "MISSES"
   }'
 stop_client
