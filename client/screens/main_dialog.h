@@ -123,7 +123,8 @@ class CMainDlg : public platform::Window, private ServerActions {
   void OnPutCommentDone();
   void OnUpdateDone();
   void OnUrlFetchDone();
-  /// After a successful login or registration: the page that the user wanted, or else `fallback`.
+  /// After a successful login or registration: the page that the user wanted; else the featured
+  /// page after a login, and the page below the login page after a registration.
   void AfterSignIn(bool registered);
 
   // ServerActions.
