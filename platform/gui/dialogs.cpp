@@ -43,6 +43,8 @@ OptionalText PickFile(std::u16string_view title, std::u16string_view filter) {
   dialog.setLabelText(QFileDialog::FileType, "类型：");
   dialog.setLabelText(QFileDialog::Accept, "确定");
   dialog.setLabelText(QFileDialog::Reject, "取消");
+  // The phone's screen is the window: the dialog covers it rather than spilling past its edge.
+  dialog.setGeometry(DesktopWindow::Get().geometry());
   dialog.open();
   Curtain([&] { return dialog.isHidden(); }).RunModal();
 
