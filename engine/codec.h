@@ -23,9 +23,10 @@ struct FlowState {
 };
 
 struct CodecPacket {
-  Bytes data;            ///< Never empty. Valid during the call only, and not padded.
-  Ticks time = kNoTime;  ///< The decode time.
-  bool key = true;       ///< Also set by the formats that don't know.
+  Bytes data;                    ///< Never empty. Valid during the call only, and not padded.
+  Ticks time = kNoTime;          ///< The decode time.
+  bool key = true;               ///< Also set by the formats that don't know.
+  Ticks presentation = kNoTime;  ///< Where the container tells it.
 };
 
 /// A picture or a run of samples. The planes are the codec's, valid until its next call.

@@ -89,7 +89,8 @@ int Decoder::Pull(Result result, const Sink& sink, FlowState flow) {
 
 int Decoder::Decode(const MediaPacket& packet, const Sink& sink, FlowState flow) {
   if (packet.data.empty()) return 0;
-  const CodecPacket input{packet.data.Flatten(scratch_), packet.time, packet.key};
+  const CodecPacket input{packet.data.Flatten(scratch_), packet.time, packet.key,
+                          packet.presentation};
   flow.draining = false;
   return Pull(codec_->process(*codec_, &input, flow), sink, flow);
 }

@@ -196,6 +196,7 @@ Result Demuxer::ReadFromFormat(MediaPacket& packet) {
       progress.last_position = reader.position();
       if (packet.time >= 0) progress.last_time = packet.time;
     }
+    if (packet.presentation >= 0) packet.presentation += format_->time_offset;
     if (packet.time >= 0) {
       packet.time += format_->time_offset;
       if (packet.time > latest_time_) {

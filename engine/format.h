@@ -38,7 +38,10 @@ struct FormatStream {
 /// The engine presets it like this before each `read_packet`.
 struct MediaPacket {
   BlockRef data;
-  Ticks time = kNoTime;      ///< The decode time.
+  Ticks time = kNoTime;  ///< The decode time.
+  /// Of a picture, where the container tells it: it differs from the decode time when pictures
+  /// are coded out of their order.
+  Ticks presentation = kNoTime;
   Ticks end_time = kNoTime;  ///< Of a subtitle.
   FormatStream* stream = nullptr;
   bool key = true;

@@ -29,7 +29,7 @@ void Close(CFFmpegVideoCodec& codec) {
   codec.unparsed.clear();
   codec.unparsed.shrink_to_fit();
   codec.parsed = 0;
-  codec.unparsed_time = engine::kNoTime;
+  codec.unparsed_time = {};
   codec.drain_sent = false;
 }
 
@@ -37,7 +37,7 @@ void DiscardInput(CFFmpegVideoCodec& codec) {
   if (codec.packet) av_packet_unref(codec.packet.get());
   codec.unparsed.clear();
   codec.parsed = 0;
-  codec.unparsed_time = engine::kNoTime;
+  codec.unparsed_time = {};
   if (codec.parser) codec.parser.reset(av_parser_init(codec.decoder));
 }
 
@@ -115,14 +115,25 @@ void SetDropControls(CFFmpegVideoCodec& codec, DropLevel level) {
   if (heavy) codec.withhold = codec.wait_for_key = codec.report_drops = true;
 }
 
-bool LoadPacket(AVPacket& packet, engine::Bytes data, Ticks time) {
+// libavcodec says "no time" with a value of its own.
+int64_t AvTime(Ticks time) { return time >= 0 ? time : AV_NOPTS_VALUE; }
+Ticks EngineTime(int64_t time) { return time != AV_NOPTS_VALUE ? time : engine::kNoTime; }
+
+bool LoadPacket(AVPacket& packet, engine::Bytes data, PacketTimes times) {
   av_packet_unref(&packet);
   if (av_new_packet(&packet, static_cast<int>(data.size())) < 0) return false;
   std::ranges::copy(data, packet.data);
-  // The decoder hands the time of the packet that completed a picture to that picture. With
-  // pictures in coded order this is its presentation time, as the decoder's delay is the reorder.
-  packet.dts = time >= 0 ? time : AV_NOPTS_VALUE;
+  packet.dts = AvTime(times.decode);
+  packet.pts = AvTime(times.presentation);
   return true;
+}
+
+/// The decoder gives each picture the presentation time of the packet that held it, through the
+/// reordering. Without one, the decode time of the packet that completed the picture serves: in
+/// containers that give only decode times, these are late by the reordering that the decoder's
+/// delay equals.
+Ticks PictureTime(const AVFrame& picture) {
+  return EngineTime(picture.pts != AV_NOPTS_VALUE ? picture.pts : picture.pkt_dts);
 }
 
 void KeepForParser(CFFmpegVideoCodec& codec, const CodecPacket& packet) {
@@ -132,7 +143,7 @@ void KeepForParser(CFFmpegVideoCodec& codec, const CodecPacket& packet) {
   bytes.resize(bytes.size() - std::min<size_t>(bytes.size(), AV_INPUT_BUFFER_PADDING_SIZE));
   bytes.insert(bytes.end(), packet.data.begin(), packet.data.end());
   bytes.resize(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE);
-  codec.unparsed_time = packet.time;
+  codec.unparsed_time = {packet.time, packet.presentation};
 }
 
 /// Cuts the next picture out of the parser's input into `codec.packet`; at the end also what the
@@ -143,15 +154,16 @@ bool ParseNext(CFFmpegVideoCodec& codec, bool draining) {
   while (codec.parsed < size || draining) {
     uint8_t* picture = nullptr;
     int picture_size = 0;
-    const Ticks time = std::exchange(codec.unparsed_time, engine::kNoTime);
+    const PacketTimes times = std::exchange(codec.unparsed_time, {});
     const int used = av_parser_parse2(codec.parser.get(), codec.context.get(), &picture,
                                       &picture_size, codec.unparsed.data() + codec.parsed,
-                                      static_cast<int>(size - codec.parsed), AV_NOPTS_VALUE,
-                                      time >= 0 ? time : AV_NOPTS_VALUE, -1);
+                                      static_cast<int>(size - codec.parsed),
+                                      AvTime(times.presentation), AvTime(times.decode), -1);
     if (picture_size > 0) {
       codec.parsed += static_cast<size_t>(std::max(used, 0));
+      const AVCodecParserContext& parser = *codec.parser;
       return LoadPacket(*codec.packet, {picture, static_cast<size_t>(picture_size)},
-                        codec.parser->dts);
+                        {EngineTime(parser.dts), EngineTime(parser.pts)});
     }
     // A parser that takes nothing and gives nothing would take nothing the next time either.
     codec.parsed = used > 0 ? codec.parsed + static_cast<size_t>(used) : size;
@@ -187,7 +199,7 @@ Result TakePicture(CFFmpegVideoCodec& codec) {
     codec.output.planes[plane] = picture.data[plane];
     codec.output.pitches[plane] = picture.linesize[plane];
   }
-  codec.output.time = picture.pkt_dts != AV_NOPTS_VALUE ? picture.pkt_dts : engine::kNoTime;
+  codec.output.time = PictureTime(picture);
   return Result::Ok;
 }
 
@@ -295,7 +307,7 @@ Result FFmpegProcess(CFFmpegVideoCodec& codec, const CodecPacket* packet, FlowSt
     }
     if (codec.parser) {
       KeepForParser(codec, *packet);
-    } else if (!LoadPacket(*codec.packet, packet->data, packet->time)) {
+    } else if (!LoadPacket(*codec.packet, packet->data, {packet->time, packet->presentation})) {
       return Result::NoMemory;
     }
   }

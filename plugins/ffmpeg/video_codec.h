@@ -53,6 +53,11 @@ struct ParserDeleter {
 };
 using ParserPtr = std::unique_ptr<AVCodecParserContext, ParserDeleter>;
 
+struct PacketTimes {
+  engine::Ticks decode = engine::kNoTime;
+  engine::Ticks presentation = engine::kNoTime;
+};
+
 /// What the output format was last built from, so that a change in the stream rebuilds it.
 struct PictureShape {
   int pixel_format = AV_PIX_FMT_NONE;
@@ -76,7 +81,7 @@ struct CFFmpegVideoCodec : engine::CCodecBase {
   ParserPtr parser;
   std::vector<uint8_t> unparsed;  ///< Followed by the padding that the parser may read.
   size_t parsed = 0;
-  engine::Ticks unparsed_time = engine::kNoTime;
+  PacketTimes unparsed_time;  ///< Of the packet last kept for the parser.
 
   PictureShape shape;
   /// Pictures go out only from a key picture on: after opening, a jump or a heavy drop.

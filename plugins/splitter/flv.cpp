@@ -86,13 +86,17 @@ FormatStream* FindOrAddStream(CFlvFormat& flv, int number, bool& made) {
   return stream;
 }
 
-/// Gives the tag's time, after the first audio or video tag has made it the base.
-Ticks TagTime(CFlvFormat& flv, const TagHeader& tag) {
+/// Milliseconds from the base, which the first audio or video tag sets if Init found none.
+int64_t TagMilliseconds(CFlvFormat& flv, const TagHeader& tag) {
   if (!flv.time_base_set) {
     flv.time_base = tag.time;
     flv.time_base_set = true;
   }
-  return MillisecondsToTicks(std::max<int64_t>(int64_t{tag.time} - flv.time_base, 0));
+  return int64_t{tag.time} - flv.time_base;
+}
+
+Ticks TicksFrom(int64_t milliseconds) {
+  return MillisecondsToTicks(std::max<int64_t>(milliseconds, 0));
 }
 
 std::optional<AudioTag> AudioTagOf(int sound_format) {
@@ -128,7 +132,7 @@ std::optional<Result> ReadAudio(CFlvFormat& flv, FormatReader& reader, const Tag
   bool made = false;
   FormatStream* stream = FindOrAddStream(flv, kFlvAudioStream, made);
   if (!stream) return Result::NoMemory;
-  const Ticks time = TagTime(flv, tag);
+  const Ticks time = TicksFrom(TagMilliseconds(flv, tag));
   if (made) {
     const std::optional<AudioTag> audio_tag = AudioTagOf(flags >> 4);
     if (!audio_tag) return Result::NotSupported;
@@ -165,7 +169,7 @@ std::optional<Result> ReadVideo(CFlvFormat& flv, FormatReader& reader, const Tag
   bool made = false;
   FormatStream* stream = FindOrAddStream(flv, kFlvVideoStream, made);
   if (!stream) return Result::NoMemory;
-  const Ticks time = TagTime(flv, tag);
+  const int64_t milliseconds = TagMilliseconds(flv, tag);
   if (made) {
     stream->format = NewFormat(PacketType::Video);
     switch (static_cast<VideoCodec>(flags & 15)) {
@@ -175,9 +179,12 @@ std::optional<Result> ReadVideo(CFlvFormat& flv, FormatReader& reader, const Tag
       default: return Result::NotSupported;
     }
   }
+  std::optional<int64_t> composition;
   if (stream->format.video.fourcc == "FAVC"_cc) {
     uint8_t avc_packet = 0;
-    if (!reader.ReadBE(avc_packet, Pad<3>{})) return std::nullopt;
+    Uint24 offset;
+    if (!reader.ReadBE(avc_packet, offset)) return std::nullopt;
+    composition = static_cast<int32_t>(offset << 8) >> 8;
     switch (static_cast<AvcPacket>(avc_packet)) {
       case AvcPacket::EndOfSequence: return std::nullopt;
       case AvcPacket::SequenceHeader:
@@ -188,7 +195,9 @@ std::optional<Result> ReadVideo(CFlvFormat& flv, FormatReader& reader, const Tag
     }
   }
   if (made) Format_PrepairStream(*stream);
-  if (!Emit(reader, *stream, time, packet)) return Result::EndOfData;
+  if (!Emit(reader, *stream, TicksFrom(milliseconds), packet)) return Result::EndOfData;
+  // Pictures coded out of their order are seen at their composition time.
+  if (composition) packet.presentation = TicksFrom(milliseconds + *composition);
   packet.key = flags >> 4 == kKeyFrame;
   if (packet.key) {
     flv.last_key = tag.position;

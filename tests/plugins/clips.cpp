@@ -60,7 +60,12 @@ FlvVideo ReadFlvVideo(const std::filesystem::path& path) {
       } else if (body[1] == 0) {
         video.extra.assign(body + 5, body + size);
       } else if (body[1] == 1) {
-        video.packets.push_back({{body + 5, body + size}, engine::MillisecondsToTicks(time), key});
+        const auto composition =
+            static_cast<int32_t>(BigEndian(bytes, at + kTagHead + 2, 3) << 8) >> 8;
+        video.packets.push_back({{body + 5, body + size},
+                                 engine::MillisecondsToTicks(time),
+                                 key,
+                                 engine::MillisecondsToTicks(time + composition)});
       }
     }
     at += kTagHead + size + 4;

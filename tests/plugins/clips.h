@@ -29,8 +29,9 @@ std::vector<uint8_t> ReadAll(const std::filesystem::path& path);
 
 struct ClipPacket {
   std::vector<uint8_t> data;
-  engine::Ticks time = engine::kNoTime;
+  engine::Ticks time = engine::kNoTime;  ///< The decode time.
   bool key = true;
+  engine::Ticks presentation = engine::kNoTime;
 };
 
 /// The video of an FLV file: FLV1 or H.264, whose configuration goes into `extra`.

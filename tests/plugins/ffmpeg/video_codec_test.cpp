@@ -62,7 +62,7 @@ class Decoding {
 
   /// Gives the first answer.
   Result Feed(const ClipPacket& packet, DropLevel level = DropLevel::None) {
-    const CodecPacket input{packet.data, packet.time, packet.key};
+    const CodecPacket input{packet.data, packet.time, packet.key, packet.presentation};
     return Pull(&input, {.drop_level = level});
   }
   void Feed(const std::vector<ClipPacket>& packets, size_t first = 0) {
@@ -170,8 +170,9 @@ TEST_P(WholeClipTest, DecodesEveryPictureAsTheReferenceDoes) {
   ExpectPictures(decoding.pictures(), reference);
   EXPECT_EQ(decoding.codec().output_format.video.pixels, engine::PixelFormat::Yuv420);
   if (clip.pieces == 0) {
-    // Decode times, handed to the pictures in presentation order, never step back. The pictures
-    // that the decoder held back to the end have none.
+    // The pictures' times never step back, whether they are the presentation times that H.264
+    // packets carry or the decode times of FLV1. Pictures that the decoder held back to the end
+    // may have none.
     std::vector<engine::Ticks> times;
     for (const Picture& picture : decoding.pictures()) {
       if (picture.time != engine::kNoTime) times.push_back(picture.time);
@@ -193,6 +194,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& clip) {
       return engine::ToString(clip.param.node_class) + (clip.param.fragmented ? "_parsed" : "");
     });
+
+TEST_F(VideoCodecTest, PicturesCodedOutOfOrderAreSeenAtTheirOwnPresentationTimes) {
+  const auto path =
+      Clip("h264.flv", "-c:v libx264 -bf 3 -g 12 -sc_threshold 0 -pix_fmt yuv420p", "64x48", 24);
+  auto video = testing_support::ReadFlvVideo(path);
+  // As a movie gives them, whose first picture is seen at once rather than after the reordering.
+  const engine::Ticks first = video.packets.front().presentation;
+  std::vector<engine::Ticks> expected;
+  for (ClipPacket& packet : video.packets) {
+    packet.presentation -= first;
+    expected.push_back(packet.presentation);
+  }
+  ASSERT_FALSE(std::ranges::is_sorted(expected)) << "the clip has pictures out of order";
+  std::ranges::sort(expected);
+
+  Decoding decoding("FAVC"_cc, VideoInput(video.extra));
+  decoding.Feed(video.packets);
+  decoding.Drain();
+  std::vector<engine::Ticks> times;
+  for (const Picture& picture : decoding.pictures()) times.push_back(picture.time);
+  EXPECT_EQ(times, expected);
+}
 
 TEST_F(VideoCodecTest, OpenedMidStreamWaitsQuietlyForAKeyFrame) {
   const auto path = Clip("flv1.flv", "-c:v flv -g 10");

@@ -57,8 +57,11 @@ class FlvFile {
   uint32_t previous_ = 0;
 };
 
-std::vector<uint8_t> Avc(uint8_t frame, uint8_t packet_type, std::vector<uint8_t> payload) {
-  payload.insert(payload.begin(), {static_cast<uint8_t>(frame << 4 | 7), packet_type, 0, 0, 0});
+std::vector<uint8_t> Avc(uint8_t frame, uint8_t packet_type, std::vector<uint8_t> payload,
+                         int32_t composition = 0) {
+  const auto byte = [composition](int shift) { return static_cast<uint8_t>(composition >> shift); };
+  payload.insert(payload.begin(),
+                 {static_cast<uint8_t>(frame << 4 | 7), packet_type, byte(16), byte(8), byte(0)});
   return payload;
 }
 std::vector<uint8_t> Flv1(uint8_t frame, uint8_t size = 4) {
@@ -148,6 +151,24 @@ TEST(FlvReader, TimesCountFromTheFirstTagAndNeverStepBack) {
   for (const MediaPacket& packet : reader.All()) times.push_back(packet.time);
   EXPECT_THAT(times, ::testing::ElementsAre(0, MillisecondsToTicks(20), 0,
                                             MillisecondsToTicks((1 << 24) + 16)));
+}
+
+TEST(FlvReader, PicturesCodedOutOfOrderAreSeenAtTheirCompositionTime) {
+  FlvFile file;
+  file.Tag(kVideo, 0, Avc(1, 0, {1, 0x64, 0, 0x1F}));
+  file.Tag(kVideo, 0, Avc(1, 1, {0x65}, 80));
+  file.Tag(kVideo, 40, Avc(2, 1, {0x41}, 120));
+  file.Tag(kVideo, 80, Avc(2, 1, {0x01}, -40));  // Signed: before its decode time.
+  Reader reader(file.Bytes());
+  std::vector<Ticks> times, presentations;
+  for (const MediaPacket& packet : reader.All()) {
+    times.push_back(packet.time);
+    presentations.push_back(packet.presentation);
+  }
+  EXPECT_THAT(times, ::testing::ElementsAre(0, MillisecondsToTicks(40), MillisecondsToTicks(80)));
+  EXPECT_THAT(presentations,
+              ::testing::ElementsAre(MillisecondsToTicks(80), MillisecondsToTicks(160),
+                                     MillisecondsToTicks(40)));
 }
 
 TEST(FlvReader, AacTakesItsSoundFromTheConfiguration) {
