@@ -20,8 +20,7 @@ int CSettingsPage::Create(platform::Window& host) {
   form::MakeButton(check_upgrade_, host, CMD_CHECK_UPGRADE, u"CheckUpgradeNormalBtn.png",
                    u"CheckUpgradeSelBtn.png");
   for (CSkinCtrl* control :
-       {static_cast<CSkinCtrl*>(&logo_), static_cast<CSkinCtrl*>(&clear_cache_),
-        static_cast<CSkinCtrl*>(&check_upgrade_)}) {
+       std::initializer_list<CSkinCtrl*>{&logo_, &clear_cache_, &check_upgrade_}) {
     AddDrawn(*control);
   }
   AddPen(clear_cache_);
