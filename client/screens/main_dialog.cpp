@@ -6,6 +6,7 @@
 #include "client/net/request_manager.h"
 #include "client/net/transfers/transfer_scheduler.h"
 #include "client/screens/pages/page_factory.h"
+#include "client/screens/pages/page_frame.h"
 #include "client/screens/popups/popup_host.h"
 #include "client/screens/toast.h"
 #include "client/ui/skin_files.h"
@@ -136,6 +137,11 @@ void CMainDlg::OnPenUp(const PenEvent& pen) {
 
 void CMainDlg::OnOkButton() {
   if (ShowFinderPopup(*this, PopupType::Exit) == CMD_EXIT) CloseClient();
+}
+
+void CMainDlg::OnKey(platform::Key key) {
+  // Posted as the Back button's tap is, so that it takes the same road.
+  if (key == platform::Key::Escape) mailbox().Post({.id = WM_SKIN_COMMAND, .value = CMD_BACK});
 }
 
 void CMainDlg::OnMessage(const platform::Message& message) {

@@ -59,6 +59,8 @@ class CMainDlg : public platform::Window, private ServerActions {
   void OnPenMove(const PenEvent& pen) override;
   void OnPenUp(const PenEvent& pen) override;
   void OnOkButton() override;
+  /// Escape is the phone's Back key.
+  void OnKey(platform::Key key) override;
   void OnQuit() override { CloseClient(); }
   void OnMessage(const platform::Message& message) override;
   void ApplyFullScreenLayout();

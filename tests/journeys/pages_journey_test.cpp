@@ -223,8 +223,17 @@ TEST_F(PagesJourney, SearchWithAChineseKeywordAndFallBackToTheRanking) {
       [&] {
         EXPECT_EQ(SearchPage().keyword_box().GetText(), u"熊猫");
         EXPECT_EQ(SearchPage().keyword_links().GetCount(), 2u);
-        dialog_.CloseClient();
+        // The page has no Back button: the key goes back to the list before the link's.
+        platform::robot::Press(platform::Key::Escape);
       });
+  Step(
+      "the ranking again",
+      [&] {
+        return CurrentPage() == PageType::Search &&
+               SearchPage().list_title().GetText() == u"热门排行" && RowCount() > 0 &&
+               !platform::Screen::wait_cursor();
+      },
+      [&] { dialog_.CloseClient(); });
   EXPECT_EQ(Run(), 0);
 }
 
