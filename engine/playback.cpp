@@ -265,7 +265,7 @@ void Playback::DecodeLoop(Kind kind, std::stop_token stop) {
     if (!decoder) continue;
     const auto out = [&](const CCodecBase& codec) {
       if (kind == Kind::Video) {
-        ShowVideo(codec, *decoder, generation, stop);
+        ShowVideo(codec, generation, stop);
       } else {
         PlaySound(codec, generation, stop);
       }
@@ -291,8 +291,7 @@ void Playback::DecodeLoop(Kind kind, std::stop_token stop) {
   }
 }
 
-void Playback::ShowVideo(const CCodecBase& codec, Decoder&, uint64_t generation,
-                         std::stop_token& stop) {
+void Playback::ShowVideo(const CCodecBase& codec, uint64_t generation, std::stop_token& stop) {
   const Ticks time = codec.output.time;
   bool at_once = false;
   {

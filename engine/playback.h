@@ -57,12 +57,9 @@ class Playback {
   void TickLoop(std::stop_token stop);
 
   bool OpenMedia(const std::string& url);
-  void Route(MediaPacket packet);
-  void PushEnd();
   void DoSeek(std::unique_lock<std::mutex>& lock);
 
-  void ShowVideo(const CCodecBase& codec, Decoder& decoder, uint64_t generation,
-                 std::stop_token& stop);
+  void ShowVideo(const CCodecBase& codec, uint64_t generation, std::stop_token& stop);
   void PlaySound(const CCodecBase& codec, uint64_t generation, std::stop_token& stop);
   /// False when a seek came in between.
   bool ShowFrame(const Frame& frame, uint64_t generation);
@@ -78,7 +75,6 @@ class Playback {
   bool WaitForClock(Ticks time, uint64_t generation, std::stop_token& stop);
   void Notify(PlayerEvent event);
   void ReportError(int number, std::u16string_view text);
-  size_t BufferedBytes() const;
 
   PictureSink& sink_;
   PlayerListener listener_;

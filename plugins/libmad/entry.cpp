@@ -11,6 +11,6 @@ engine::Result DLLRegister(int version) {
 }
 
 void DLLUnRegister() {
-  engine::NodeUnRegisterClass(plugins::mad::kMp3FormatClass);
   engine::NodeUnRegisterClass(plugins::mad::kMadCodecClass);
+  engine::NodeUnRegisterClass(plugins::mad::kMp3FormatClass);
 }
