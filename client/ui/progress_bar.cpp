@@ -18,6 +18,17 @@ int Keep(platform::Image picture, platform::Image& slot) {
 
 }  // namespace
 
+std::u16string ProgressText(std::uint64_t done, std::uint64_t total) {
+  return platform::Format(u"%.2f/%.2fMB", static_cast<double>(done) / kMegabyte,
+                          static_cast<double>(total) / kMegabyte);
+}
+
+int FillWidth(std::uint64_t done, std::uint64_t total, int bar_width) {
+  if (total == 0) return 0;
+  const double share = static_cast<double>(done) / static_cast<double>(total);
+  return static_cast<int>(std::min(share, 1.0) * bar_width);
+}
+
 int CProgressBar::SetBkImage(std::u16string_view path) {
   platform::Image picture;
   const int result = Keep(LoadPicture(path), picture);
@@ -34,11 +45,7 @@ int CProgressBar::SetFont(int height, int weight) {
 
 void CProgressBar::SetPos(std::uint32_t current) {
   current_ = current;
-  if (total_ != 0) {
-    // A server may report more bytes than it announced: the fill stays within the bar.
-    const double width = static_cast<double>(current_) / total_ * GetRect().width();
-    fill_width_ = static_cast<int>(std::clamp(width, 0.0, static_cast<double>(GetRect().width())));
-  }
+  if (total_ != 0) fill_width_ = FillWidth(current_, total_, GetRect().width());
   Redraw();
 }
 
@@ -56,10 +63,8 @@ void CProgressBar::Draw(Canvas& canvas) {
     const int top = bar.top + (background_.size().height - fill_.size().height) / 2;
     canvas.Draw(fill_, Rect::At({bar.left, top}, {fill_width_, fill_.size().height}));
   }
-  const std::u16string text =
-      platform::Format(u"%.2f/%.2fMB", current_ / kMegabyte, total_ / kMegabyte);
   canvas.DrawText(
-      text, bar,
+      ProgressText(current_, total_), bar,
       {font_, platform::kBlack, {platform::Align::Center, platform::VerticalAlign::Middle}});
 }
 

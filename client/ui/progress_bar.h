@@ -3,12 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "client/ui/fitted_picture.h"
 #include "client/ui/skin_ctrl.h"
 
 namespace vemla {
+
+/// "1.50/3.00MB": the bytes done and in all, in megabytes of 1,048,576 bytes.
+std::u16string ProgressText(std::uint64_t done, std::uint64_t total);
+/// How much of a bar that many pixels wide the bytes done fill: none while the total is unknown,
+/// and never more than the bar, whatever a server reports.
+int FillWidth(std::uint64_t done, std::uint64_t total, int bar_width);
 
 class CProgressBar : public CSkinCtrl {
  public:

@@ -1,8 +1,7 @@
 #include "client/ui/lists/transfer_list.h"
 
-#include <algorithm>
-
 #include "client/ui/lists/row_text.h"
+#include "client/ui/progress_bar.h"
 #include "client/ui/skin_files.h"
 #include "client/ui/ui_messages.h"
 
@@ -11,26 +10,18 @@ namespace {
 
 constexpr Color kTitleColors[] = {ColorRef(0xFFFFFF), ColorRef(0x000000)};
 constexpr Color kProgressColors[] = {ColorRef(0x969696), ColorRef(0x373737)};
-constexpr double kMegabyte = 1048576;
+
+/// How much of a row's bar the counts fill.
+int BarFill(const ByteCounts& counts) {
+  return FillWidth(counts.done_bytes, counts.total_bytes, CTransferItem::kBar.width());
+}
 
 }  // namespace
-
-std::u16string ProgressText(const ByteCounts& counts) {
-  return Format(u"%.2f/%.2fMB", static_cast<double>(counts.done_bytes.load()) / kMegabyte,
-                static_cast<double>(counts.total_bytes.load()) / kMegabyte);
-}
-
-int FillWidth(const ByteCounts& counts, int bar_width) {
-  const std::uint64_t total = counts.total_bytes;
-  if (total == 0) return 0;
-  const double share = static_cast<double>(counts.done_bytes.load()) / static_cast<double>(total);
-  return static_cast<int>(std::min(share, 1.0) * bar_width);
-}
 
 void CTransferItem::Bind(std::shared_ptr<TransferRecord> record, const FittedPicture& fallback,
                          bool shows_thumbnail) {
   if (!record) return;
-  fill_width_ = FillWidth(*record, kBar.width());
+  fill_width_ = BarFill(*record);
   if (shows_thumbnail) {
     SetRecord(std::move(record), fallback);
   } else {
@@ -41,7 +32,7 @@ void CTransferItem::Bind(std::shared_ptr<TransferRecord> record, const FittedPic
 
 void CTransferItem::UpdateProgress(const TransferRecord* record) {
   if (!record_ || record != record_.get()) return;
-  const int width = FillWidth(*record_, kBar.width());
+  const int width = BarFill(*record_);
   const bool bar_changed = width != fill_width_;
   fill_width_ = width;
   RepaintCanvases([&](Canvas& canvas, bool selected) {
@@ -71,7 +62,7 @@ void CTransferItem::Paint(Canvas& canvas, bool selected) {
 void CTransferItem::PaintProgressText(Canvas& canvas, bool selected) const {
   if (!record_) return;
   PaintBackground(canvas, selected, kProgressText);
-  canvas.DrawText(ProgressText(*record_), kProgressText,
+  canvas.DrawText(ProgressText(record_->done_bytes, record_->total_bytes), kProgressText,
                   {kProgressFont, kProgressColors[selected], {.align = platform::Align::Right}});
 }
 

@@ -20,11 +20,6 @@ struct TransferPictures {
   std::vector<platform::Image> signs;
 };
 
-/// "1.50/3.00MB".
-std::u16string ProgressText(const ByteCounts& counts);
-/// Of a bar that many pixels wide: none while the total is unknown, and never more than the bar.
-int FillWidth(const ByteCounts& counts, int bar_width);
-
 class CTransferItem : public CRecordRow<TransferRecord> {
  public:
   static constexpr Size kCanvas = {440, 100};

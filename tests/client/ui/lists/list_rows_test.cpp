@@ -4,6 +4,7 @@
 #include "client/ui/lists/my_upload_list.h"
 #include "client/ui/lists/row_text.h"
 #include "client/ui/lists/transfer_list.h"
+#include "client/ui/progress_bar.h"
 #include "tests/support/headless_screen.h"
 
 namespace vemla {
@@ -92,11 +93,9 @@ TEST(TransferRowTest, ProgressReadsInMegabytesAndFillsAtMostTheBar) {
       {6'000'000, 3'000'000, u"5.72/2.86MB", 279},
   };
   for (const Case& c : cases) {
-    ByteCounts counts;
-    counts.done_bytes = c.done;
-    counts.total_bytes = c.total;
-    EXPECT_EQ(ProgressText(counts), c.text);
-    EXPECT_EQ(FillWidth(counts, 279), c.fill) << platform::ToUtf8(c.text);
+    EXPECT_EQ(ProgressText(c.done, c.total), c.text);
+    EXPECT_EQ(FillWidth(c.done, c.total, CTransferItem::kBar.width()), c.fill)
+        << platform::ToUtf8(c.text);
   }
 }
 
