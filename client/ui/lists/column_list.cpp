@@ -20,17 +20,18 @@ std::unique_ptr<CColumnItem> CColumnList::MakeRow(std::shared_ptr<CColumnInfo> c
 }
 
 int CColumnList::ContentExtent(int tiles) const {
-  const int rows = (tiles + 1) / 2;
+  const int rows = (tiles + kColumns - 1) / kColumns;
   return rows > 0 ? rows * (kTile.height + kGap) + kGap : 0;
 }
 
 void CColumnList::PlaceRows(int top) {
   const Rect& view = GetRect();
-  const int margin = (view.width() - 2 * kTile.width) / 3;
-  const int columns[] = {view.left + margin, view.left + 2 * margin + kTile.width};
+  // The margins left and right of the columns and between them are equal.
+  const int margin = (view.width() - kColumns * kTile.width) / (kColumns + 1);
   for (int i = 0; i < GetCount(); ++i) {
-    row(i).SetRect(Rect::At({columns[i % 2], top}, kTile));
-    if (i % 2 == 1) top += kTile.height + kGap;
+    const int column = i % kColumns;
+    row(i).SetRect(Rect::At({view.left + margin + column * (margin + kTile.width), top}, kTile));
+    if (column == kColumns - 1) top += kTile.height + kGap;
   }
 }
 

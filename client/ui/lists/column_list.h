@@ -26,6 +26,7 @@ class CColumnItem final : public CRecordRow<CColumnInfo> {
 /// Without icon bytes a tile shows its background alone.
 class CColumnList final : public CRowList<CColumnItem> {
  public:
+  static constexpr int kColumns = 2;
   static constexpr int kGap = 10;
   static constexpr Size kTile = CColumnItem::kCanvas;
 
