@@ -5,6 +5,7 @@
 #include <optional>
 #include <tuple>
 
+#include "platform/core/text.h"
 #include "plugins/network/ascii_text.h"
 #include "plugins/network/http_stream.h"
 
@@ -160,8 +161,8 @@ std::optional<std::string_view> NextValue(Listing& listing) {
   return std::nullopt;
 }
 
-}  // namespace
-
+/// A link's value with its character references (&amp;, &eacute; ...) resolved, as text of the
+/// page's code page; `decoded` also resolves %XX.
 std::u16string LinkText(std::string_view value, platform::CodePage page, bool decoded) {
   std::u16string text;
   std::string run;
@@ -187,6 +188,8 @@ std::u16string LinkText(std::string_view value, platform::CodePage page, bool de
   end_run();
   return text;
 }
+
+}  // namespace
 
 std::string AbsoluteLink(std::string_view link, std::string_view base) {
   const size_t scheme = link.find("://");

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "engine/stream.h"
-#include "platform/core/text.h"
 
 namespace plugins::network {
 
@@ -16,10 +15,6 @@ struct CHttpStream;
 /// stopped. EndOfData after the last link, NotHtml for an answer that is no page or a playlist.
 engine::Result HttpEnumDir(CHttpStream& stream, std::string_view url,
                            const engine::DirFilter& filter, engine::DirItem& item);
-
-/// A link's value with its character references (&amp;, &eacute; ...) resolved, as text of the
-/// page's code page; `decoded` also resolves %XX.
-std::u16string LinkText(std::string_view value, platform::CodePage page, bool decoded);
 
 /// Where `link` leads from the folder `base`, which has no final "/".
 std::string AbsoluteLink(std::string_view link, std::string_view base);

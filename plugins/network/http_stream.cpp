@@ -343,6 +343,8 @@ std::optional<size_t> HttpRead(CHttpStream& stream, std::span<uint8_t> buffer) {
   }
 }
 
+namespace {
+
 std::optional<int64_t> HttpSeek(CHttpStream& stream, int64_t offset, engine::SeekOrigin origin) {
   if (origin == engine::SeekOrigin::Current) offset += stream.position;
   if (origin == engine::SeekOrigin::End) {
@@ -387,6 +389,8 @@ int64_t HttpDataAvailable(CHttpStream& stream) {
   if (stream.host->reconnect && NetConnectionLost()) std::ignore = Reopen(stream);
   return 0;
 }
+
+}  // namespace
 
 std::string BaseUrl(std::string_view url) {
   url = url.substr(0, url.find_first_of("?#"));

@@ -63,8 +63,6 @@ enum class Pragma { Omit, Send };
 engine::Result HttpOpen(CHttpStream& stream, std::string_view url, Open how, Pragma pragma);
 /// Some bytes of the body, 0 at its end, none on failure.
 std::optional<size_t> HttpRead(CHttpStream& stream, std::span<uint8_t> buffer);
-std::optional<int64_t> HttpSeek(CHttpStream& stream, int64_t offset, engine::SeekOrigin origin);
-int64_t HttpDataAvailable(CHttpStream& stream);
 
 /// The address that relative links of the page at `url` start from, without the final "/".
 std::string BaseUrl(std::string_view url);

@@ -121,7 +121,4 @@ engine::Result Mp4ReadPacket(CMp4Format& mp4, engine::FormatReader& reader,
                              engine::MediaPacket& packet);
 engine::Result Mp4Seek(CMp4Format& mp4, const engine::SeekRequest& request);
 
-/// The samples of a track as its chunk map counts them.
-int64_t Mp4TotalSamples(const Mp4Track& track);
-
 }  // namespace splitter

@@ -258,6 +258,22 @@ Result SeekReader(CMp4Format& mp4, FormatReader& reader, Ticks& time, int64_t po
   return Result::Ok;
 }
 
+/// The samples of a track as its chunk map counts them.
+int64_t TotalSamples(const Mp4Track& track) {
+  const auto chunks = static_cast<int64_t>(track.chunk_offsets.size());
+  int64_t total = 0;
+  for (size_t entry = 0; entry < track.chunk_map.size(); ++entry) {
+    const int64_t next =
+        entry + 1 < track.chunk_map.size() ? track.chunk_map[entry + 1].first_chunk : chunks;
+    const int64_t run = std::min(next, chunks) - track.chunk_map[entry].first_chunk;
+    if (run > 0) {
+      total = std::min(engine::kHuge,
+                       total + engine::MulDiv64(run, track.chunk_map[entry].samples_per_chunk, 1));
+    }
+  }
+  return total;
+}
+
 }  // namespace
 
 // Sample tables --------------------------------------------------------------------------------
@@ -361,21 +377,6 @@ void Mp4ReadCompositionOffsets(CMp4Format& mp4, FormatReader& reader) {
   }
 }
 
-int64_t Mp4TotalSamples(const Mp4Track& track) {
-  const auto chunks = static_cast<int64_t>(track.chunk_offsets.size());
-  int64_t total = 0;
-  for (size_t entry = 0; entry < track.chunk_map.size(); ++entry) {
-    const int64_t next =
-        entry + 1 < track.chunk_map.size() ? track.chunk_map[entry + 1].first_chunk : chunks;
-    const int64_t run = std::min(next, chunks) - track.chunk_map[entry].first_chunk;
-    if (run > 0) {
-      total = std::min(engine::kHuge,
-                       total + engine::MulDiv64(run, track.chunk_map[entry].samples_per_chunk, 1));
-    }
-  }
-  return total;
-}
-
 void Mp4FinishTrack(CMp4Format& mp4) {
   Mp4Track& track = *mp4.track;
   if (track.times.empty() || track.chunk_offsets.empty() || track.chunk_map.empty() ||
@@ -392,7 +393,7 @@ void Mp4FinishTrack(CMp4Format& mp4) {
   }
   if (track.format.type == PacketType::Video && track.duration > 0) {
     const int64_t rate = engine::MulDiv64(
-        Mp4TotalSamples(track), engine::kTicksPerSecond * kRateDenominator, track.duration);
+        TotalSamples(track), engine::kTicksPerSecond * kRateDenominator, track.duration);
     track.format.packet_rate = {rate, kRateDenominator};
     track.format.video.slide_show = rate < kRateDenominator;
   }
