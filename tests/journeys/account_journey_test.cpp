@@ -159,8 +159,8 @@ TEST_F(AccountJourney, RegisterLogOutAndLogInThroughTheDetour) {
 TEST_F(AccountJourney, SignedInByItselfCommentsActsOnAndSharesAVideo) {
   const std::u16string title = u"引号\"、反斜杠\\\"和 $(echo 外壳) `字符` ; & |\\";
   service_->Change([&](demo::Site& site) { site.videos.front().title = platform::ToUtf8(title); });
-  const auto sms_out = std::filesystem::path(::testing::TempDir()) / "sms_arguments";
-  const auto sms_program = std::filesystem::path(::testing::TempDir()) / "fake_messaging";
+  const auto sms_out = home_.Outside("sms_arguments");
+  const auto sms_program = home_.Outside("fake_messaging");
   std::filesystem::remove(sms_out);
   std::ofstream(sms_program) << "#!/bin/sh\nout=$1\nshift\nprintf '%s\\0' \"$@\" > \"$out\"\n";
   std::filesystem::permissions(sms_program, std::filesystem::perms::owner_all);
@@ -248,7 +248,7 @@ TEST_F(AccountJourney, SignedInByItselfCommentsActsOnAndSharesAVideo) {
 }
 
 TEST_F(AccountJourney, AnSmsShareWithoutAMessagingProgramSaysSo) {
-  const auto missing = std::filesystem::path(::testing::TempDir()) / "no_messaging_program";
+  const auto missing = home_.Outside("no_messaging_program");
   std::filesystem::remove(missing);
   platform::ChangeSettings(
       [&](platform::Settings& settings) { settings.messaging = {missing.u16string()}; });

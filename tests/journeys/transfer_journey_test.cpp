@@ -135,15 +135,15 @@ class TransferJourney : public ShellJourney {
         },
         std::move(act));
   }
-  static std::filesystem::path MakeClip() {
-    const auto file = std::filesystem::path(::testing::TempDir()) / "clip01.mp4";
+  std::filesystem::path MakeClip() const {
+    const auto file = home_.Outside("clip01.mp4");
     std::ofstream(file, std::ios::binary) << demo::GeneratedBytes(300 * 1024);
     return file;
   }
 
   /// A program that writes its arguments, one a line, into `out`.
-  static platform::Command FakeProgram(const std::string& name, const std::filesystem::path& out) {
-    const auto program = std::filesystem::path(::testing::TempDir()) / name;
+  platform::Command FakeProgram(const std::string& name, const std::filesystem::path& out) const {
+    const auto program = home_.Outside(name);
     std::filesystem::remove(out);
     std::ofstream(program) << "#!/bin/sh\nout=$1\nshift\nprintf '%s\\n' \"$@\" > \"$out\"\n";
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
@@ -326,8 +326,7 @@ TEST_F(TransferJourney, LogoutDuringAnUploadStopsItAndLeavesNoRow) {
 
 TEST_F(TransferJourney, TheCameraGivesTheFormItsFileOrSaysThatThereIsNone) {
   // The camera is set before the client starts and missing until the second tap.
-  const auto camera = std::filesystem::path(::testing::TempDir()) / "fake_camera.sh";
-  std::filesystem::remove(camera);
+  const auto camera = home_.Outside("fake_camera.sh");
   platform::ChangeSettings(
       [&](platform::Settings& settings) { settings.camera = {camera.u16string()}; });
   RememberDemoLogin();
@@ -395,9 +394,7 @@ class UpgradeJourney : public TransferJourney {
         });
   }
 
-  std::filesystem::path installed_ =
-      std::filesystem::path(::testing::TempDir()) /
-      (std::string("installed_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path installed_ = home_.Outside("installed");
 };
 
 TEST_F(UpgradeJourney, ASignedPackageGoesToTheInstallerOnceTheClientHasClosed) {

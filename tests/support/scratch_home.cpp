@@ -8,10 +8,18 @@
 
 namespace testing_support {
 
-ScratchHome::ScratchHome() : found_(platform::ReadSettings()) {
+namespace {
+
+std::filesystem::path NewFolder() {
   std::string pattern = std::filesystem::temp_directory_path() / "vemla-test-XXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-  path_ = pattern;
+  return pattern;
+}
+
+}  // namespace
+
+ScratchHome::ScratchHome()
+    : found_(platform::ReadSettings()), path_(NewFolder()), outside_(NewFolder()) {
   platform::ChangeSettings([this](platform::Settings& settings) {
     settings.home = path_;
     for (auto* program : {&settings.browser, &settings.messaging, &settings.camera,
@@ -26,6 +34,7 @@ ScratchHome::~ScratchHome() {
   platform::ChangeSettings([this](platform::Settings& settings) { settings = found_; });
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(outside_, ignored);
 }
 
 void UseService(std::string_view host) {

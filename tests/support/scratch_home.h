@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "platform/core/settings.h"
@@ -10,7 +11,8 @@ namespace testing_support {
 
 /// Makes an empty, prepared home and points the settings at it; afterwards removes it and puts
 /// the settings back as it found them, with whatever the case changed. No outside program is set,
-/// so a test never opens the developer's browser.
+/// so a test never opens the developer's browser. Beside it is a folder for what lies outside the
+/// device (programs, files to pick): cases and builds run side by side, so nothing may be shared.
 class ScratchHome {
  public:
   ScratchHome();
@@ -18,10 +20,12 @@ class ScratchHome {
   ~ScratchHome();
 
   const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path Outside(const std::string& name) const { return outside_ / name; }
 
  private:
   platform::Settings found_;
   std::filesystem::path path_;
+  std::filesystem::path outside_;
 };
 
 /// Points the client at the service at `host` ("host:port") for the rest of the case.
