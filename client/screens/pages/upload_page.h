@@ -39,7 +39,6 @@ class CUploadPage : public CFramedPage, private FormRole, private UploadFormRole
   const CSkinEdit& file_box() const { return file_; }
   const CSkinEdit& title_box() const { return title_box_; }
   const CSkinEdit& introduction_box() const { return introduction_; }
-  const CSkinEdit& channel_box() const { return channel_; }
   const CSkinEdit& tag_box(int index) const { return tags_[index]; }
   const OptionalText& channel_id() const { return channel_id_; }
 
