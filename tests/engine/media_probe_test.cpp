@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -236,9 +237,9 @@ TEST_F(MediaProbe, FailsWithOneLineOrSaysNothingWhenQuiet) {
   const std::string garbage =
       clips_.Make("noise.flv", "-f lavfi -i anoisesrc=duration=1 -f u8").string();
   // A pack header starts a program stream that holds nothing; a codec takes no stream of the other.
-  const std::string empty =
-      clips_.Make("empty.mpg", "-f lavfi -i anoisesrc=duration=1 -f u8").string();
-  std::ofstream(empty, std::ios::binary | std::ios::in) << std::string("\0\0\1\xBA", 4);
+  const std::string empty = (std::filesystem::path(garbage).parent_path() / "empty.mpg").string();
+  std::ofstream(empty, std::ios::binary)
+      << std::string("\0\0\1\xBA", 4) << std::string(4096, '\xFF');
   const std::string undecodable =
       clips_.Make("aac.mp4", "-f lavfi -i sine=duration=1 -c:a aac").string();
   testing_support::ScriptedServer server;
