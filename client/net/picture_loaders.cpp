@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "client/model/data_center.h"
@@ -36,6 +37,7 @@ constexpr ListRow kLists[] = {
     {WM_VIDEO_PICTURE_DONE, u"videos_", u".jpg", false},
     {WM_USER_PICTURE_DONE, u"", u"", false},
 };
+static_assert(std::size(kLists) == static_cast<std::size_t>(PictureList::UserPicture) + 1);
 
 /// The records of a paged list that a run looks at.
 template <class Record>

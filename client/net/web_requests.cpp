@@ -1,5 +1,6 @@
 #include "client/net/web_requests.h"
 
+#include <iterator>
 #include <optional>
 
 #include "client/model/data_center.h"
@@ -33,7 +34,7 @@ enum class Report {
 struct EndpointRow {
   std::u16string_view path;
   Form form;
-  ReplyType reply_type;
+  std::optional<ReplyType> reply_type;  ///< What a parsed reply fills.
   std::optional<MessageKind> status;
   platform::MessageId message = 0;
   Report report = Report::Post;
@@ -42,7 +43,7 @@ struct EndpointRow {
 };
 
 // In the order of Endpoint.
-const EndpointRow kEndpoints[] = {
+constexpr EndpointRow kEndpoints[] = {
     {u"/signin_complex", Form::PostParams, ReplyType::SignIn, MessageKind::SignIn, WM_SIGNIN_DONE,
      Report::PostAlways},
     {u"/ih?type=index", Form::Query, ReplyType::Index, MessageKind::Index, WM_LIST_DONE},
@@ -73,15 +74,16 @@ const EndpointRow kEndpoints[] = {
     {u"/related", Form::Query, ReplyType::Related, std::nullopt, WM_RELATED_DONE,
      Report::SendOnSuccess},
     {u"/update?sessionid=%s", Form::Fixed, ReplyType::Update, MessageKind::Update, WM_UPDATE_DONE},
-    {u"/playvideostat", Form::Query, ReplyType::SignIn, std::nullopt, 0, Report::None,
+    {u"/playvideostat", Form::Query, std::nullopt, std::nullopt, 0, Report::None, Reading::Ignore},
+    {u"/logout?sessionid=%s", Form::Fixed, std::nullopt, std::nullopt, 0, Report::None,
      Reading::Ignore},
-    {u"/logout?sessionid=%s", Form::Fixed, ReplyType::SignIn, std::nullopt, 0, Report::None,
-     Reading::Ignore},
-    {u"", Form::WholeUrl, ReplyType::SignIn, MessageKind::UrlFetch, WM_URL_FETCH_DONE, Report::Post,
+    {u"", Form::WholeUrl, std::nullopt, MessageKind::UrlFetch, WM_URL_FETCH_DONE, Report::Post,
      Reading::Text},
-    {u"/authcode", Form::Bare, ReplyType::SignIn, MessageKind::AuthCode, WM_AUTHCODE_DONE,
-     Report::Post, Reading::Picture},
+    {u"/authcode", Form::Bare, std::nullopt, MessageKind::AuthCode, WM_AUTHCODE_DONE, Report::Post,
+     Reading::Picture},
 };
+
+static_assert(std::size(kEndpoints) == static_cast<std::size_t>(Endpoint::AuthCode) + 1);
 
 const EndpointRow& RowOf(Endpoint endpoint) { return kEndpoints[static_cast<int>(endpoint)]; }
 
@@ -171,7 +173,7 @@ bool CWebRequest::Conclude(const Try& attempt, bool last) {
     if (exchanged) {
       switch (row.reading) {
         case Reading::Parse:
-          result_ = attempt.reply ? ApplyReply(model, *attempt.reply, row.reply_type)
+          result_ = attempt.reply ? ApplyReply(model, *attempt.reply, *row.reply_type)
                                   : RequestResult::Failed;
           break;
         case Reading::Picture:
