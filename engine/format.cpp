@@ -5,6 +5,16 @@
 #include <cstdlib>
 
 namespace engine {
+namespace {
+
+/// What WAVEFORMATEXTENSIBLE adds after the size word: valid bits, channel mask and the GUID
+/// whose first two bytes are the real format tag.
+constexpr size_t kExtensibleSize = 22;
+constexpr size_t kExtensibleTagAt = 6;
+constexpr uint32_t kBitmapInfoSize = 40;
+constexpr uint32_t kMaxPaletteColours = 256;
+
+}  // namespace
 
 FormatStream* Format_AddStream(CFormatBase& format, std::unique_ptr<FormatStream> stream) {
   if (!stream || format.streams.size() >= kMaxStreams) return nullptr;
@@ -48,11 +58,12 @@ bool Format_WaveFormat(FormatReader& reader, FormatStream& stream, int64_t size)
   uint16_t extra_size = 0;
   if (!reader.ReadLE(extra_size)) return true;
   std::vector<uint8_t> extra = reader.ReadUpTo(extra_size).ToVector();
-  if (format.audio.tag == AudioTag::Extensible && extra.size() >= 22) {
+  if (format.audio.tag == AudioTag::Extensible && extra.size() >= kExtensibleSize) {
     const int valid_bits = extra[0] | extra[1] << 8;
     if (valid_bits > 0) format.audio.bits = valid_bits;
-    format.audio.tag = static_cast<AudioTag>(extra[6] | extra[7] << 8);
-    extra.erase(extra.begin(), extra.begin() + 22);
+    format.audio.tag =
+        static_cast<AudioTag>(extra[kExtensibleTagAt] | extra[kExtensibleTagAt + 1] << 8);
+    extra.erase(extra.begin(), extra.begin() + kExtensibleSize);
   }
   format.extra = std::move(extra);
   return true;
@@ -77,9 +88,10 @@ bool Format_BitmapInfo(FormatReader& reader, FormatStream& stream, int64_t size)
   video.height = static_cast<int>(std::min<int64_t>(std::abs(int64_t{height}), INT32_MAX));
   video.bit_count = bit_count;
   video.fourcc = compression;
-  if (header_size > 40 && !reader.Skip(header_size - 40)) return true;
+  if (header_size > kBitmapInfoSize && !reader.Skip(header_size - kBitmapInfoSize)) return true;
   if (bit_count > 0 && bit_count <= 8) {
-    const uint32_t colours = colours_used ? std::min(colours_used, 256u) : 1u << bit_count;
+    const uint32_t colours =
+        colours_used ? std::min(colours_used, kMaxPaletteColours) : 1u << bit_count;
     video.palette.clear();
     for (uint32_t i = 0; i < colours; ++i) {
       uint8_t blue = 0, green = 0, red = 0;
@@ -172,6 +184,9 @@ int64_t AlignToPacket(const CFormatBase& format, int64_t position) {
 
 /// Packets to read at a probe before it counts as having found no time.
 constexpr int kProbePackets = 400;
+/// A search by packet times halves the range this often at most, and stops at this much.
+constexpr int kSearchRounds = 12;
+constexpr int64_t kSearchResolution = 4096;
 
 /// Reads from `position` up to the first key packet with a time of the stream that the seek goes
 /// by; that one and those after it are kept in `pending`.
@@ -240,7 +255,8 @@ Result Format_SeekByPacket(CFormatBase& format, const SeekRequest& request) {
   // Bisect on the times that packets give, then settle on the last probe that is early enough.
   int64_t low = format.data_start, high = end;
   int64_t best = format.data_start;
-  for (int round = 0; round < 12 && high - low > std::max<int64_t>(format.packet_size, 4096);
+  for (int round = 0;
+       round < kSearchRounds && high - low > std::max(format.packet_size, kSearchResolution);
        ++round) {
     const int64_t middle = AlignToPacket(format, low + (high - low) / 2);
     const std::optional<Ticks> time = Probe(format, middle);

@@ -11,6 +11,9 @@
 namespace engine {
 namespace {
 
+/// Deeper than any family goes, so that a class that names itself among its ancestors ends.
+constexpr size_t kMaxClassDepth = 16;
+
 struct ClassRecord {
   NodeClassDef definition;
   int order = 0;
@@ -42,7 +45,7 @@ Registry& Classes() {
 }
 
 bool DescendsFrom(const std::map<FourCC, ClassRecord>& classes, FourCC node_class, FourCC family) {
-  for (int depth = 0; depth < 16; ++depth) {
+  for (size_t depth = 0; depth < kMaxClassDepth; ++depth) {
     if (node_class == family) return true;
     const auto found = classes.find(node_class);
     if (found == classes.end()) return false;
@@ -97,7 +100,7 @@ std::unique_ptr<Node> NodeCreate(FourCC node_class, const Host& host) {
   {
     Registry& registry = Classes();
     std::lock_guard lock(registry.mutex);
-    for (FourCC name = node_class; name != FourCC::None && chain.size() < 16;) {
+    for (FourCC name = node_class; name != FourCC::None && chain.size() < kMaxClassDepth;) {
       const auto found = registry.classes.find(name);
       if (found == registry.classes.end()) return nullptr;
       chain.push_back(found->second.definition);

@@ -7,6 +7,10 @@
 namespace engine {
 namespace {
 
+/// Below every plug-in's codec, so that one of them takes a format that both take.
+constexpr int kPriority = 100;
+constexpr int kExpandedBits = 16;
+
 struct CPcmCodec : CCodecBase {
   std::vector<uint8_t> held;  ///< A part of a sample frame, from the end of the last packet.
   std::vector<uint8_t> frames;
@@ -43,7 +47,7 @@ Result PcmUpdateInput(CPcmCodec& codec) {
   if (input.type != PacketType::Audio) return Result::Ok;
   if (input.audio.channels <= 0 || input.audio.sample_rate <= 0) return Result::NotSupported;
   if (Companded(input.audio.tag)) {
-    codec.output_format = PacketFormatPCM(input, 16);
+    codec.output_format = PacketFormatPCM(input, kExpandedBits);
   } else {
     codec.output_format = input;
     PacketFormatDefault(codec.output_format);
@@ -87,7 +91,7 @@ void PcmCreate(CPcmCodec& codec) {
 }  // namespace
 
 void RegisterPcmCodec() {
-  NodeRegisterClass({kPcmCodecClass, kCodecClass, 100, NewInstance<CPcmCodec>, PcmCreate});
+  NodeRegisterClass({kPcmCodecClass, kCodecClass, kPriority, NewInstance<CPcmCodec>, PcmCreate});
 }
 
 }  // namespace engine

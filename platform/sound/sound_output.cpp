@@ -7,6 +7,10 @@
 namespace platform {
 namespace {
 
+/// Frames that the device takes from the queue at a time: 23 ms at 44100 Hz, which is how finely
+/// the queue's length, and so the player's clock, moves.
+constexpr Uint16 kDeviceBlockFrames = 1024;
+
 /// SDL's audio subsystem, started once and kept: starting it again costs as much as a device.
 bool StartAudio() {
   static const bool started = [] {
@@ -46,7 +50,7 @@ std::unique_ptr<SoundOutput> SoundOutput::OpenHere(Format wanted) {
   desired.freq = wanted.sample_rate;
   desired.format = AUDIO_S16SYS;
   desired.channels = static_cast<Uint8>(wanted.channels);
-  desired.samples = 1024;
+  desired.samples = kDeviceBlockFrames;
   SDL_AudioSpec obtained{};
   const SDL_AudioDeviceID device =
       SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained,
