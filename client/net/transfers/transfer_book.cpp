@@ -64,6 +64,7 @@ void DispatchTransferEvent(TransferList& list, TransferPage* page, TransferRecor
     case TransferAction::Finish:
       if (item.state != State::Running) return;
       Halt(list, item, State::Finished);
+      // Nothing resumes a finished transfer, so its task has no more runs.
       item.DropTask();
       Refresh(page, {kUnfinished, kFinished});
       return;
