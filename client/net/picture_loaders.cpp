@@ -118,10 +118,9 @@ std::vector<CPictureLoader::Job> CPictureLoader::CollectJobs() {
         add_all(Window(model.comments.items.records(), start_), &CCommentInfo::nickname);
         break;
       case PictureList::Downloads: {
-        auto downloads = model.downloads.DownloadsOf(tab_);
-        std::erase_if(downloads,
-                      [](const auto& item) { return item->state == TransferState::Deleted; });
-        add_all(Window(downloads, start_), &CDownloadInfo::item_id);
+        // The rows of the tab shown, which hold no deleted download.
+        const auto rows = model.downloads.DownloadsOf(tab_);
+        add_all(Window(rows, start_), &CDownloadInfo::item_id);
         break;
       }
       case PictureList::ChannelIcons:

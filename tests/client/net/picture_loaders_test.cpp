@@ -151,6 +151,37 @@ TEST_F(PictureLoaders, ServeEachListOfTheModel) {
   EXPECT_EQ(AsChars(model().my_space.user->picture), "/me.jpg");
 }
 
+TEST_F(PictureLoaders, BringTheDownloadsOfTheTabShownFromItsRow) {
+  // Listed newest first, so the unfinished tab's rows are 0 (running), 1 (waiting), 2 (paused).
+  const TransferState states[] = {TransferState::Finished, TransferState::Deleted,
+                                  TransferState::Paused, TransferState::Waiting,
+                                  TransferState::Running};
+  const std::string ids[] = {"4", "3", "2", "1", "0"};
+  for (std::size_t i = 0; i < std::size(states); ++i) {
+    auto item = std::make_shared<CDownloadInfo>();
+    item->item_id = FromUtf8(ids[i]);
+    item->picture_url = FromUtf8(server_.Url("/" + ids[i] + ".jpg"));
+    item->state = states[i];
+    model().downloads.AddDownload(std::move(item));
+  }
+  const auto reported = [&](TransferTab tab, int start) {
+    log_.messages.clear();
+    CDownloadThumbLoader loader;
+    loader.SetTab(tab);
+    loader.SetStartIndex(start);
+    RunToEnd(loader);
+    std::vector<std::string> shown;
+    for (const auto& message : log_.messages) {
+      EXPECT_EQ(message.id, WM_DOWNLOAD_THUMB_DONE);
+      shown.push_back(ToUtf8(*message.payload.As<CDownloadInfo>()->item_id));
+    }
+    return shown;
+  };
+  EXPECT_THAT(reported(TransferTab::Unfinished, 1), ElementsAre("1", "2"));
+  EXPECT_THAT(reported(TransferTab::Finished, 0), ElementsAre("4"));
+  EXPECT_THAT(reported(TransferTab::Unfinished, 0), ElementsAre("0"));
+}
+
 TEST_F(PictureLoaders, ClearingTheCacheAlwaysSaysSo) {
   ASSERT_EQ(WriteFileAll(std::u16string(platform::kCacheFolder) + u"videos_1.jpg", AsBytes("j")),
             FileResult::Ok);
