@@ -13,13 +13,13 @@ void ChildControls::PenDown(const PenEvent& pen) {
 }
 
 void ChildControls::PenMove(const PenEvent& pen) {
-  for (std::size_t i = 0; i < controls_.size(); ++i) {
-    if (controls_[i].pen == Pen::Drags) controls_[i].control->OnPenMove(pen);
+  for (const Child& child : controls_) {
+    if (child.pen == Pen::Drags) child.control->OnPenMove(pen);
   }
 }
 
 void ChildControls::PenUp(const PenEvent& pen) {
-  for (std::size_t i = 0; i < controls_.size(); ++i) controls_[i].control->OnPenUp(pen);
+  for (const Child& child : controls_) child.control->OnPenUp(pen);
 }
 
 void ChildControls::Draw(Canvas& canvas) {

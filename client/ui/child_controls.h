@@ -15,10 +15,9 @@ class ChildControls {
 
   /// Not owned. The order of adding is the order of the pen down and of painting.
   void Add(CSkinCtrl& control, Pen pen = Pen::Taps) { controls_.push_back({&control, pen}); }
-  void Clear() { controls_.clear(); }
 
-  // A control's handler may clear the group, or destroy its owner through a sent message: the loops
-  // look at the group afresh after every call.
+  // A control's handler may replace the page or end the popup that holds the group. Both stay
+  // until the handlers have returned, their controls released, which ignore the rest of the pen.
   void PenDown(const PenEvent& pen);
   void PenMove(const PenEvent& pen);
   void PenUp(const PenEvent& pen);
