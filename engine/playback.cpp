@@ -18,6 +18,8 @@ constexpr int kPacketsWithoutStream = 2000;
 /// Read before the open is reported, so that the duration can be estimated.
 constexpr Ticks kOpenReadAhead = 2 * kTicksPerSecond;
 constexpr int kOpenReadPackets = 400;
+/// Where the container states no duration, it is estimated again after this many packets.
+constexpr int kPacketsPerEstimate = 64;
 /// A picture this late is dropped rather than shown; later still, the codec hurries.
 constexpr Ticks kLate = kTicksPerSecond / 12;
 constexpr Ticks kVeryLate = kTicksPerSecond / 2;
@@ -84,14 +86,19 @@ void Playback::Open(std::string url, Ticks duration) {
 
 // ---- Reading -------------------------------------------------------------------------------
 
-namespace {
+/// What the reader thread has learnt of the medium.
+struct Playback::Reading {
+  struct Choice {
+    int revision = 0;  ///< Of the stream's format when its decoder was made.
+    std::shared_ptr<Decoder> decoder;
+  };
+  std::map<int, Choice> choices;  ///< By the stream's index.
+  int video_index = -1, audio_index = -1;
+  int packets = 0;
+  Ticks first_time = kNoTime, latest_time = kNoTime;
 
-struct StreamChoice {
-  int revision = 0;
-  std::shared_ptr<Decoder> decoder;
+  bool playable() const { return video_index >= 0 || audio_index >= 0; }
 };
-
-}  // namespace
 
 bool Playback::OpenMedia(const std::string& url) {
   auto demuxer = std::make_unique<Demuxer>(read_host_);
@@ -102,23 +109,7 @@ bool Playback::OpenMedia(const std::string& url) {
 }
 
 void Playback::ReadLoop(std::stop_token stop) {
-  std::map<int, StreamChoice> choices;
-  int video_index = -1, audio_index = -1;
-  int packets = 0;
-  Ticks first_time = kNoTime, latest_time = kNoTime;
-
-  const auto report_open = [&] {
-    {
-      std::lock_guard lock(mutex_);
-      if (opened_) return;
-      opened_ = true;
-      const Ticks estimate = demuxer_->Duration();
-      duration_ = known_duration_ > 0 ? known_duration_ : estimate;
-    }
-    Notify(PlayerEvent::Opened);
-    Notify(PlayerEvent::PlayState);
-  };
-
+  Reading reading;
   for (;;) {
     {
       std::unique_lock lock(mutex_);
@@ -134,68 +125,91 @@ void Playback::ReadLoop(std::stop_token stop) {
     MediaPacket packet;
     const Result result = demuxer_->Read(packet);
     if (stop.stop_requested()) return;
-    if (result == Result::Ok) {
-      ++packets;
-      if (packet.time >= 0) {
-        if (first_time < 0) first_time = packet.time;
-        latest_time = std::max(latest_time, packet.time);
-      }
-      // Which streams play: the first of each kind that a codec takes, even if it comes late.
-      FormatStream& stream = *packet.stream;
-      StreamChoice& choice = choices[stream.index];
-      std::shared_ptr<Decoder> fresh;
-      if (stream.prepared && stream.revision != choice.revision) {
-        choice.revision = stream.revision;
-        const PacketType type = stream.prepared->type;
-        int& chosen = type == PacketType::Video ? video_index : audio_index;
-        if ((type == PacketType::Video || type == PacketType::Audio) &&
-            (chosen < 0 || chosen == stream.index)) {
-          fresh = Decoder::Create(*stream.prepared, codec_host_);
-          if (fresh) {
-            chosen = stream.index;
-            choice.decoder = fresh;
-          }
-        }
-      }
-      const bool is_video = stream.index == video_index;
-      if (is_video || stream.index == audio_index) {
-        std::lock_guard lock(mutex_);
-        Queue& queue = is_video ? video_ : audio_;
-        queue.exists = true;
-        buffered_bytes_ += packet.data.size();
-        queue.items.push_back({std::move(packet), std::move(fresh), generation_, false});
-        changed_.notify_all();
-      }
-      if (video_index < 0 && audio_index < 0 && packets >= kPacketsWithoutStream) {
-        ShowError(read_host_, Result::NotSupported);
-        return;
-      }
-      if (!opened_ && (video_index >= 0 || audio_index >= 0) &&
-          (latest_time - first_time >= kOpenReadAhead || packets >= kOpenReadPackets)) {
-        report_open();
-      }
-      if (packets % 64 == 0 && known_duration_ <= 0) {
-        std::lock_guard lock(mutex_);
-        duration_ = demuxer_->Duration();
-      }
+    if (result != Result::Ok) {
+      if (!EndReading(reading)) return;
       continue;
     }
-    std::unique_lock lock(mutex_);
-    if (pending_seek_) continue;
-    read_ended_ = true;
-    if (video_index < 0 && audio_index < 0) {
-      lock.unlock();
-      ShowError(read_host_, packets ? Result::NotSupported : Result::EndOfData);
+    ++reading.packets;
+    if (packet.time >= 0) {
+      if (reading.first_time < 0) reading.first_time = packet.time;
+      reading.latest_time = std::max(reading.latest_time, packet.time);
+    }
+    Route(reading, std::move(packet));
+    if (!reading.playable() && reading.packets >= kPacketsWithoutStream) {
+      ShowError(read_host_, Result::NotSupported);
       return;
     }
-    for (Queue* queue : {&video_, &audio_}) {
-      if (queue->exists) queue->items.push_back({{}, nullptr, generation_, true});
+    if (!opened_ && reading.playable() &&
+        (reading.latest_time - reading.first_time >= kOpenReadAhead ||
+         reading.packets >= kOpenReadPackets)) {
+      ReportOpen();
     }
-    if (known_duration_ <= 0 && latest_time > 0) duration_ = std::max(duration_, latest_time);
-    changed_.notify_all();
-    lock.unlock();
-    report_open();
+    if (reading.packets % kPacketsPerEstimate == 0 && known_duration_ <= 0) {
+      std::lock_guard lock(mutex_);
+      duration_ = demuxer_->Duration();
+    }
   }
+}
+
+void Playback::Route(Reading& reading, MediaPacket packet) {
+  // Which streams play: the first of each kind that a codec takes, even if it comes late.
+  FormatStream& stream = *packet.stream;
+  Reading::Choice& choice = reading.choices[stream.index];
+  std::shared_ptr<Decoder> fresh;
+  if (stream.prepared && stream.revision != choice.revision) {
+    choice.revision = stream.revision;
+    const PacketType type = stream.prepared->type;
+    int& chosen = type == PacketType::Video ? reading.video_index : reading.audio_index;
+    if ((type == PacketType::Video || type == PacketType::Audio) &&
+        (chosen < 0 || chosen == stream.index)) {
+      fresh = Decoder::Create(*stream.prepared, codec_host_);
+      if (fresh) {
+        chosen = stream.index;
+        choice.decoder = fresh;
+      }
+    }
+  }
+  const bool is_video = stream.index == reading.video_index;
+  if (!is_video && stream.index != reading.audio_index) return;
+  std::lock_guard lock(mutex_);
+  Queue& queue = is_video ? video_ : audio_;
+  queue.exists = true;
+  buffered_bytes_ += packet.data.size();
+  queue.items.push_back({std::move(packet), std::move(fresh), generation_, false});
+  changed_.notify_all();
+}
+
+bool Playback::EndReading(const Reading& reading) {
+  std::unique_lock lock(mutex_);
+  if (pending_seek_) return true;
+  read_ended_ = true;
+  if (!reading.playable()) {
+    lock.unlock();
+    ShowError(read_host_, reading.packets ? Result::NotSupported : Result::EndOfData);
+    return false;
+  }
+  for (Queue* queue : {&video_, &audio_}) {
+    if (queue->exists) queue->items.push_back({{}, nullptr, generation_, true});
+  }
+  if (known_duration_ <= 0 && reading.latest_time > 0) {
+    duration_ = std::max(duration_, reading.latest_time);
+  }
+  changed_.notify_all();
+  lock.unlock();
+  ReportOpen();
+  return true;
+}
+
+void Playback::ReportOpen() {
+  {
+    std::lock_guard lock(mutex_);
+    if (opened_) return;
+    opened_ = true;
+    const Ticks estimate = demuxer_->Duration();
+    duration_ = known_duration_ > 0 ? known_duration_ : estimate;
+  }
+  Notify(PlayerEvent::Opened);
+  Notify(PlayerEvent::PlayState);
 }
 
 void Playback::DoSeek(std::unique_lock<std::mutex>& lock) {

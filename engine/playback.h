@@ -52,11 +52,18 @@ class Playback {
     bool exists = false;  ///< A decodable stream feeds it.
   };
 
+  struct Reading;
+
   void ReadLoop(std::stop_token stop);
   void DecodeLoop(Kind kind, std::stop_token stop);
   void TickLoop(std::stop_token stop);
 
   bool OpenMedia(const std::string& url);
+  /// Queues the packet for its stream's decoding thread, if that stream plays.
+  void Route(Reading& reading, MediaPacket packet);
+  /// At the end of the data: false when nothing could be played, which has been reported.
+  bool EndReading(const Reading& reading);
+  void ReportOpen();
   void DoSeek(std::unique_lock<std::mutex>& lock);
 
   void ShowVideo(const CCodecBase& codec, uint64_t generation, std::stop_token& stop);
