@@ -68,22 +68,14 @@ void CConnectionManager::DestroyInstance() {
   Instance().reset();
 }
 
-int CConnectionManager::Init(platform::Mailbox owner) {
+void CConnectionManager::Init() {
   const std::scoped_lock lock(mutex_);
-  owner_ = std::move(owner);
   held_.reset();
-  wlan_answer_ = 1;
-  return 1;
 }
 
 std::u16string CConnectionManager::GetProxy() const {
   const std::scoped_lock lock(mutex_);
   return proxy_;
-}
-
-void CConnectionManager::SetWlanAnswer(int answer) {
-  const std::scoped_lock lock(mutex_);
-  wlan_answer_ = answer;
 }
 
 void CConnectionManager::GoDirect() {

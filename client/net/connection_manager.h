@@ -2,6 +2,7 @@
 // exchange then uses: a carrier's WAP gateway where the access point needs one, else none.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -9,7 +10,6 @@
 
 #include "client/net/connection_config.h"
 #include "platform/core/device.h"
-#include "platform/core/message.h"
 
 namespace vemla {
 
@@ -23,13 +23,11 @@ class CConnectionManager {
   static void DestroyInstance();
 
   /// Forgets the held connection without giving it up.
-  int Init(platform::Mailbox owner);
+  void Init();
   /// True when a connection is usable; updates the proxy.
   bool Connect();
   /// host:port, or empty for a direct connection.
   std::u16string GetProxy() const;
-  /// The answer to the question whether to use a wireless LAN, which no decision reads.
-  void SetWlanAnswer(int answer);
 
  private:
   CConnectionManager() = default;
@@ -42,12 +40,10 @@ class CConnectionManager {
   void GoDirect();
 
   mutable std::mutex mutex_;
-  platform::Mailbox owner_;
   std::unique_ptr<platform::Connection> held_;
   CConnMgrConfig config_;
   std::u16string adapter_name_;
   CCurrentConnection current_;
-  int wlan_answer_ = 1;
   std::u16string proxy_;
 };
 

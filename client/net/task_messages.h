@@ -34,6 +34,5 @@ inline constexpr platform::MessageId WM_UPGRADE_DOWNLOAD_EVENT = 0xA01D;
 inline constexpr platform::MessageId WM_UPDATE_DONE = 0xA01E;
 inline constexpr platform::MessageId WM_CACHE_CLEARED = 0xA022;
 inline constexpr platform::MessageId WM_URL_FETCH_DONE = 0xA023;
-inline constexpr platform::MessageId WM_ASK_WLAN = 0xA024;
 
 }  // namespace vemla

@@ -40,7 +40,7 @@ void CMainDlg::OnOpen() {
   ApplyFullScreenLayout();
   LoadBackgrounds();
   CDataCenter::GetInstance();
-  CConnectionManager::GetInstance().Init(mailbox());
+  CConnectionManager::GetInstance().Init();
   CRequestManager::GetInstance().Start(mailbox());
   CTransferScheduler::GetDownloadScheduler().StartDownloads(mailbox());
   CTransferScheduler::GetUploadScheduler().StartUploads(mailbox());
