@@ -58,6 +58,4 @@ std::optional<std::uint64_t> Device::FreeSpace(std::u16string_view folder) {
   return std::nullopt;
 }
 
-void Device::ResetIdleTimer() { Process::Start(ReadSettings().idle_reset); }
-
 }  // namespace platform

@@ -93,10 +93,6 @@ class Device {
   virtual std::vector<StorageCard> StorageCards() { return {}; }
   /// The bytes that could be written under a device path, which need not exist yet.
   virtual std::optional<std::uint64_t> FreeSpace(std::u16string_view folder);
-
-  /// A desktop's display has no backlight of its own to hold; resetting the idle timer keeps it on.
-  virtual void HoldBacklight(bool /*held*/) {}
-  virtual void ResetIdleTimer();
 };
 
 }  // namespace platform

@@ -43,7 +43,6 @@ Settings FromEnvironment() {
       .camera = CommandSetting("VEMLA_CAMERA"),
       .installer = CommandSetting("VEMLA_INSTALLER", "xdg-open"),
       .connection_report = CommandSetting("VEMLA_CONNECTION_REPORT"),
-      .idle_reset = CommandSetting("VEMLA_IDLE_RESET", "xdg-screensaver reset"),
   };
 }
 

@@ -32,7 +32,6 @@ struct Settings {
   Command camera;
   Command installer;
   Command connection_report;
-  Command idle_reset;
 };
 
 /// The settings, read from the environment at the first call and held from then on, so that

@@ -28,7 +28,6 @@ class FakeDevice : public platform::Device {
   std::vector<std::u16string> attempts;
   std::vector<Status> reported_errors;
   std::atomic<int> held_connections = 0;
-  std::atomic<bool> backlight_held = false;
 
   std::vector<platform::PhoneLine> PhoneLines() override { return phone_lines; }
   std::vector<platform::NetworkAdapter> Adapters() override { return adapters; }
@@ -37,7 +36,6 @@ class FakeDevice : public platform::Device {
   std::vector<platform::ConnectionInfo> Connections() override { return connections; }
   std::vector<platform::StorageCard> StorageCards() override { return storage_cards; }
   void ReportConnectionError(Status status) override { reported_errors.push_back(status); }
-  void HoldBacklight(bool held) override { backlight_held = held; }
 
   platform::ConnectionAttempt Connect(std::u16string_view guid, platform::ConnectionPriority,
                                       std::chrono::milliseconds) override {

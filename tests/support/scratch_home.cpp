@@ -23,7 +23,7 @@ ScratchHome::ScratchHome()
   platform::ChangeSettings([this](platform::Settings& settings) {
     settings.home = path_;
     for (auto* program : {&settings.browser, &settings.messaging, &settings.camera,
-                          &settings.installer, &settings.connection_report, &settings.idle_reset}) {
+                          &settings.installer, &settings.connection_report}) {
       program->clear();
     }
   });
