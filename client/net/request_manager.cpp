@@ -1,5 +1,7 @@
 #include "client/net/request_manager.h"
 
+#include <system_error>
+
 #include "client/net/picture_loaders.h"
 #include "client/net/web_requests.h"
 
@@ -37,7 +39,11 @@ CRequestManager::~CRequestManager() {
 
 int CRequestManager::Start(platform::Mailbox window) {
   window_ = std::move(window);
-  worker_.Start([this](std::stop_token stop) { WorkerLoop(stop); });
+  try {
+    worker_.Start([this](std::stop_token stop) { WorkerLoop(stop); });
+  } catch (const std::system_error&) {
+    return kNoWorker;
+  }
   return 0;
 }
 

@@ -23,7 +23,10 @@ class CRequestManager {
   /// Stops the worker and the task that runs, and forgets the one that waits.
   static void DestroyInstance();
 
-  /// Starts the worker; the window hears from every task.
+  /// Without a thread for it, the client goes on and queued tasks never start.
+  static constexpr int kNoWorker = -2;
+
+  /// Starts the worker; the window hears from every task. kNoWorker when it can't.
   int Start(platform::Mailbox window);
   /// Keeps a copy of the descriptor for StartRequest, and silences the task that runs.
   int SetRequest(const CRequestInfo& request);

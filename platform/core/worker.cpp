@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 
 #include "platform/core/message_loop.h"
 
@@ -10,11 +11,17 @@ namespace platform {
 void Worker::Start(Body body) {
   Stop();
   running_ = true;
-  thread_ = std::jthread([this, body = std::move(body)](std::stop_token stop) {
-    body(std::move(stop));
+  try {
+    thread_ = std::jthread([this, body = std::move(body)](std::stop_token stop) {
+      body(std::move(stop));
+      running_ = false;
+      WakeUiThread();
+    });
+  } catch (const std::system_error&) {
+    // Else a later Stop would wait for a run that never began.
     running_ = false;
-    WakeUiThread();
-  });
+    throw;
+  }
 }
 
 void Worker::Stop() {

@@ -15,7 +15,7 @@ class Worker {
 
   ~Worker() { Stop(); }
 
-  /// Stops an earlier run first.
+  /// Stops an earlier run first. Throws std::system_error when no thread can be made.
   void Start(Body body);
   /// Requests a stop through the body's token and waits for the body to return. On the UI thread
   /// the wait serves sent messages. The handler of a message that this very thread is sending must
