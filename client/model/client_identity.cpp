@@ -19,7 +19,9 @@ constexpr std::u16string_view kOlderPlatformKey =
     u"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\User Agent\\Post Platform";
 constexpr std::u16string_view kDefaultValue = u"(default)";
 
-/// Mobile-network codes after China's country code "460".
+constexpr std::u16string_view kChinaCountryCode = u"460";
+constexpr std::size_t kNetworkCodeLength = 2;
+/// Mobile-network codes after China's country code.
 constexpr std::pair<std::u16string_view, Operator> kNetworkCodes[] = {
     {u"00", Operator::Mobile}, {u"02", Operator::Mobile},  {u"07", Operator::Mobile},
     {u"01", Operator::Unicom}, {u"03", Operator::Telecom},
@@ -46,9 +48,10 @@ CDeviceInfo ReadDeviceInfo() {
 
 Operator DetectOperator(const OptionalText& subscriber_number) {
   const std::u16string_view number = OrEmpty(subscriber_number);
-  const auto country = number.find(u"460");
+  const auto country = number.find(kChinaCountryCode);
   if (country == number.npos) return Operator::Unknown;
-  const std::u16string_view network = number.substr(country + 3, 2);
+  const std::u16string_view network =
+      number.substr(country + kChinaCountryCode.size(), kNetworkCodeLength);
   for (const auto& [code, network_operator] : kNetworkCodes) {
     if (network == code) return network_operator;
   }

@@ -1,6 +1,8 @@
 #include "client/net/reply_parser.h"
 
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <utility>
 
 #include <json/reader.h>
@@ -12,6 +14,15 @@ namespace {
 
 /// Deeper replies are refused rather than read on a stack that may not hold them.
 constexpr int kMaxNesting = 64;
+
+/// Whatever was asked, a reply with one of these business codes carries an upgrade offer.
+constexpr std::int64_t kUpgradeOfferCodes[] = {3, 4};
+/// The business codes under which a reply's payload is read.
+constexpr std::int64_t kPayloadCodes[] = {0, 3, 5};
+
+bool IsAmong(std::int64_t code, std::span<const std::int64_t> codes) {
+  return std::ranges::find(codes, code) != codes.end();
+}
 
 bool IsCode(const OptionalText& code, std::int64_t value) {
   return code && LeadingInteger(*code) == value;
@@ -29,12 +40,11 @@ bool ReadEnvelope(CDataCenter& model, const Json::Value& reply, CReplyStatus& st
   if (status.sys_code && LeadingInteger(*status.sys_code) != 0) return false;
   if (!status.business_code) return true;
   const auto business = LeadingInteger(*status.business_code);
-  // Whatever was asked, these codes carry an upgrade offer.
-  if (business == 3 || business == 4) {
+  if (IsAmong(business, kUpgradeOfferCodes)) {
     const Json::Value* offer = FindMember(reply, "updateinfo");
     model.upgrade.info = offer ? ReadRecord(*offer, kUpgradeFields) : CUpgradeInfo();
   }
-  return business == 0 || business == 3 || business == 5;
+  return IsAmong(business, kPayloadCodes);
 }
 
 RequestResult ListResult(JsonRead read) {
