@@ -47,6 +47,7 @@ enum HeaderWord : std::size_t {
 };
 constexpr std::size_t kColourEntryBytes = 12;
 constexpr std::uint32_t kLsbFirst = 0;
+constexpr std::size_t kColourDigits = 6;
 
 struct Condition {
   int x = 0;
@@ -62,22 +63,20 @@ std::optional<Number> ParseNumber(std::string_view text, int base = 10) {
   return error == std::errc() && end == text.end() ? std::optional(number) : std::nullopt;
 }
 
+/// "X,Y=RRGGBB" or "X,Y!=RRGGBB".
 std::optional<Condition> ParseCondition(std::string_view text) {
-  const auto comma = text.find(',');
   const auto sign = text.find('=');
-  if (comma == std::string_view::npos || sign == std::string_view::npos || sign < comma) {
-    return std::nullopt;
-  }
-  Condition condition;
-  condition.equal = text[sign - 1] != '!';
-  const auto x = ParseNumber<int>(text.substr(0, comma));
-  const auto y = ParseNumber<int>(text.substr(comma + 1, sign - comma - (condition.equal ? 1 : 2)));
-  const auto rgb = ParseNumber<std::uint32_t>(text.substr(sign + 1), 16);
-  if (!x || !y || !rgb || text.size() - sign - 1 != 6) return std::nullopt;
-  condition.x = *x;
-  condition.y = *y;
-  condition.rgb = *rgb;
-  return condition;
+  const auto comma = text.find(',');
+  // Also refuses a text without a sign, or one that begins with it.
+  if (comma == std::string_view::npos || comma > sign) return std::nullopt;
+  const bool equal = text[sign - 1] != '!';
+  const std::string_view point = text.substr(0, equal ? sign : sign - 1);
+  const std::string_view colour = text.substr(sign + 1);
+  const auto x = ParseNumber<int>(point.substr(0, comma));
+  const auto y = ParseNumber<int>(point.substr(comma + 1));
+  const auto rgb = ParseNumber<std::uint32_t>(colour, 16);
+  if (!x || !y || !rgb || colour.size() != kColourDigits) return std::nullopt;
+  return Condition{*x, *y, *rgb, equal};
 }
 
 /// The screen as the server draws it, mapped read-only.
