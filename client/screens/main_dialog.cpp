@@ -7,6 +7,7 @@
 #include "client/net/transfers/transfer_scheduler.h"
 #include "client/screens/pages/page_factory.h"
 #include "client/screens/pages/page_frame.h"
+#include "client/screens/pages/upgrade_page.h"
 #include "client/screens/popups/popup_host.h"
 #include "client/screens/toast.h"
 #include "client/ui/skin_files.h"
@@ -140,8 +141,12 @@ void CMainDlg::OnOkButton() {
 }
 
 void CMainDlg::OnKey(platform::Key key) {
-  // Posted as the Back button's tap is, so that it takes the same road.
-  if (key == platform::Key::Escape) mailbox().Post({.id = WM_SKIN_COMMAND, .value = CMD_BACK});
+  if (key != platform::Key::Escape) return;
+  // Posted as the Back button's tap is, so that it takes the same road. The upgrade's download
+  // has no Back button: there the key is its Cancel, which asks first.
+  const int command =
+      IsCurrent(PageType::UpgradeDownload) ? int{CMD_CANCEL_UPGRADE} : int{CMD_BACK};
+  mailbox().Post({.id = WM_SKIN_COMMAND, .value = command});
 }
 
 void CMainDlg::OnMessage(const platform::Message& message) {

@@ -467,8 +467,11 @@ TEST_F(UpgradeJourney, TheUsersOwnCheckIsRememberedAndItsCancelLeadsBackToTheSet
         const platform::Registry key(kClientRegistryKey);
         EXPECT_EQ(key.ReadText(u"UPGRADEVERSION"), platform::FromUtf8(demo::kPackageVersion));
         EXPECT_TRUE(key.ReadText(u"UPGRADETIMESTAMP"));
-        Tap(kCancelUpgrade);
+        // Escape is the page's Cancel, which asks first.
+        platform::robot::Press(platform::Key::Escape);
       });
+  OnPopup(PopupType::Question, [] { Tap(MenuButton(PopupType::Question, 1)); });
+  OnPage(dialog_, PageType::UpgradeDownload, [] { Tap(kCancelUpgrade); });
   OnPopup(PopupType::Question, [] { Tap(MenuButton(PopupType::Question, 0)); });
   OnPage(dialog_, PageType::Settings, [this] {
     service_->ClearFaults();
