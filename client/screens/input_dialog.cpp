@@ -98,6 +98,7 @@ void CInputDlg::OnPenCancel() {
   Invalidate();
 }
 
+// As in any desktop dialog, Enter is "确定" and Escape "取消".
 void CInputDlg::OnKey(platform::Key key) { key == platform::Key::Enter ? Confirm() : Cancel(); }
 
 void CInputDlg::OnCoverChanged(bool covered) {
