@@ -32,6 +32,9 @@ struct SampleCursor {
   int64_t size = 0;  ///< Of the current sample.
   int64_t left_in_time_entry = 0;
   size_t time_entry = 0;
+  SizeTable::Decoder composition_runs, composition_offsets;
+  int64_t left_in_composition_run = 0;
+  int64_t composition = 0;  ///< Of the sample taken last.
   size_t map_entry = 0;
   size_t chunk = 0;  ///< The next chunk to begin.
 };
@@ -60,6 +63,10 @@ struct Mp4Track : engine::FormatStream {
   int64_t lowest_offset = INT64_MAX;
   int64_t highest_offset = 0;
   int64_t composition_offset = 0;  ///< Media units that every sample's time is late by.
+  /// The composition offsets, as runs of samples with how much later than their decode time they
+  /// are seen; empty when the track gives none. The first sample's offset is the movie's start.
+  SizeTable composition_runs, composition_offsets;
+  int64_t first_composition = 0;
 
   int64_t constant_size = 0;  ///< 0: the sizes are in `sizes`.
   int64_t sample_count = 0;   ///< As the size table declares it.

@@ -96,6 +96,18 @@ void PassTime(const Mp4Track& track, SampleCursor& cursor, int64_t count) {
   }
 }
 
+/// Moves the composition offset on to the sample being taken; the last one holds to the end.
+void TakeComposition(const Mp4Track& track, SampleCursor& cursor) {
+  if (track.composition_runs.empty()) return;
+  while (cursor.left_in_composition_run == 0) {
+    if (!cursor.composition_runs.Next(track.composition_runs, cursor.left_in_composition_run) ||
+        !cursor.composition_offsets.Next(track.composition_offsets, cursor.composition)) {
+      cursor.left_in_composition_run = INT64_MAX;
+    }
+  }
+  --cursor.left_in_composition_run;
+}
+
 /// Takes the next packet off the cursor and gives its size in bytes.
 int64_t NextSampleSize(const Mp4Track& track, SampleCursor& cursor) {
   if (track.whole_chunk) {
@@ -109,6 +121,7 @@ int64_t NextSampleSize(const Mp4Track& track, SampleCursor& cursor) {
     return engine::MulDiv64(count, track.constant_size, 1);
   }
   PassTime(track, cursor, 1);
+  TakeComposition(track, cursor);
   ++cursor.sample;
   --cursor.left_in_chunk;
   if (track.constant_size == 0 && !cursor.sizes.Next(track.sizes, cursor.size)) cursor.size = 0;
@@ -365,12 +378,17 @@ void Mp4ReadCompositionOffsets(CMp4Format& mp4, FormatReader& reader) {
   Mp4Track* track = mp4.track;
   uint32_t count = 0;
   if (!track || !ReadTableHeader(reader, count)) return;
+  track->composition_runs = {};
+  track->composition_offsets = {};
   std::optional<int32_t> smallest;
   for (uint32_t index = 0; index < count; ++index) {
     uint32_t samples = 0;
     int32_t offset = 0;
     if (!reader.ReadBE(samples, offset)) break;
+    if (!smallest) track->first_composition = offset;
     smallest = std::min(smallest.value_or(offset), offset);
+    track->composition_runs.Append(samples);
+    track->composition_offsets.Append(offset);
   }
   if (smallest && *smallest > 0 && *smallest < track->time_scale) {
     track->composition_offset = *smallest;
@@ -428,7 +446,8 @@ Result Mp4ReadPacket(CMp4Format& mp4, FormatReader& reader, engine::MediaPacket&
   if (!current) return Result::EndOfData;
   Mp4Track& track = *current;
   SampleCursor& cursor = track.cursor;
-  const Ticks time = engine::ToTicks(cursor.time, track.time_scale);
+  const int64_t cursor_time = cursor.time;
+  const Ticks time = engine::ToTicks(cursor_time, track.time_scale);
   const bool has_key_info = HasKeyInfo(track, cursor);
   const bool key = IsKey(track, cursor);
   PassSync(track, cursor);
@@ -448,6 +467,14 @@ Result Mp4ReadPacket(CMp4Format& mp4, FormatReader& reader, engine::MediaPacket&
   packet.data = std::move(*data);
   packet.stream = &track;
   packet.time = time;
+  if (!track.whole_chunk && !track.composition_runs.empty()) {
+    // Pictures coded out of their order are seen at their composition time, counted from the
+    // first one's, as such movies' edit lists have it.
+    const int64_t decode = cursor_time - track.composition_offset;
+    packet.presentation =
+        engine::ToTicks(std::max<int64_t>(decode + cursor.composition - track.first_composition, 0),
+                        track.time_scale);
+  }
   if (has_key_info) packet.key = key;
   return Result::Ok;
 }

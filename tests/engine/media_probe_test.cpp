@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +173,39 @@ TEST_F(MediaProbe, SeeksToPicturesThatFfmpegDecodesThere) {
     EXPECT_EQ(crcs, std::vector(reference.end() - std::ssize(crcs), reference.end()));
     // Key pictures come every ten.
     EXPECT_EQ(crcs.size() % 10, 5u);
+  }
+}
+
+/// When ffmpeg shows each picture of the file, in ticks, in the order of presentation.
+std::vector<engine::Ticks> ReferenceTimes(const std::string& path) {
+  const std::string command =
+      "ffprobe -v error -select_streams v -show_entries frame=pts_time -of "
+      "csv=p=0 '" +
+      path + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::vector<engine::Ticks> times;
+  for (const std::string& line : Lines(Slurp(pipe))) {
+    // A picture's side data, such as its encoder's settings, leaves a line with no time.
+    if (!line.empty()) times.push_back(std::llround(std::stod(line) * engine::kTicksPerSecond));
+  }
+  pclose(pipe);
+  return times;
+}
+
+TEST_F(MediaProbe, PicturesCodedOutOfOrderAreTimedAsFfmpegShowsThem) {
+  const std::string video = "-c:v libx264 -pix_fmt yuv420p -bf 3 -g 15";
+  for (const std::string name : {"b-frames.mp4", "b-frames.flv"}) {
+    SCOPED_TRACE(name);
+    const std::string path = Clip(name, video);
+    const std::vector<engine::Ticks> reference = ReferenceTimes(path);
+    ASSERT_EQ(reference.size(), 75u);
+    const ProbeRun run = Probe("--decode '" + path + "'");
+    ASSERT_EQ(run.status, 0);
+    const std::vector<std::string> times = Field(run, "frame", 2);
+    ASSERT_EQ(times.size(), reference.size());
+    for (size_t index = 0; index < times.size(); ++index) {
+      EXPECT_NEAR(std::stoll(times[index]), reference[index], 2) << "picture " << index;
+    }
   }
 }
 
