@@ -12,6 +12,9 @@ extern "C" {
 namespace engine {
 namespace {
 
+constexpr uint32_t kOpaque = 0xFF000000;
+constexpr size_t kPaletteSize = 256;
+
 struct PlaneShape {
   int width_shift;  ///< Of the chroma planes.
   int height_shift;
@@ -120,9 +123,9 @@ std::shared_ptr<const Picture> PictureScaler::Scale(const Frame& frame, const Ar
                                frame.planes[2].data(), nullptr};
   int source_pitches[4] = {frame.pitches[0], frame.pitches[1], frame.pitches[2], 0};
   if (frame.format.pixels == PixelFormat::Palette8) {
-    palette.assign(256, 0xFF000000);
-    for (size_t i = 0; i < std::min<size_t>(256, frame.format.palette.size()); ++i) {
-      palette[i] = 0xFF000000 | frame.format.palette[i];
+    palette.assign(kPaletteSize, kOpaque);
+    for (size_t i = 0; i < std::min(kPaletteSize, frame.format.palette.size()); ++i) {
+      palette[i] = kOpaque | frame.format.palette[i];
     }
     sources[1] = reinterpret_cast<const uint8_t*>(palette.data());
     source_pitches[1] = 0;
@@ -131,7 +134,7 @@ std::shared_ptr<const Picture> PictureScaler::Scale(const Frame& frame, const Ar
                          nullptr};
   const int target_pitches[4] = {place.width * 4, 0, 0, 0};
   sws_scale(context_, sources, source_pitches, 0, frame.format.height, targets, target_pitches);
-  for (uint32_t& pixel : owned->pixels) pixel |= 0xFF000000;
+  for (uint32_t& pixel : owned->pixels) pixel |= kOpaque;
   return std::shared_ptr<const Picture>(owned, &owned->picture);
 }
 

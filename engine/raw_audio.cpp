@@ -12,16 +12,24 @@ namespace {
 constexpr int64_t kPacketBytes = 4096;
 /// How far into the data the first MPEG frame is looked for.
 constexpr int64_t kSyncSearch = 64 * 1024;
+/// An ID3v2 tag's header, and its footer where a flag says that one follows.
+constexpr size_t kId3v2HeaderSize = 10;
+constexpr uint8_t kId3v2FooterFlag = 0x10;
+/// An ID3v1 tag: the file's last 128 bytes, from "TAG".
+constexpr int64_t kId3v1Size = 128;
 
 /// Passes over the ID3v2 tags at the reader's position.
 void SkipId3v2(FormatReader& reader) {
   for (;;) {
-    const Bytes head = reader.PeekBuffer(10);
-    if (head.size() < 10 || head[0] != 'I' || head[1] != 'D' || head[2] != '3') return;
+    const Bytes head = reader.PeekBuffer(kId3v2HeaderSize);
+    if (head.size() < kId3v2HeaderSize || head[0] != 'I' || head[1] != 'D' || head[2] != '3')
+      return;
+    // Four bytes of seven bits each.
     const int64_t size = int64_t{head[6] & 0x7F} << 21 | int64_t{head[7] & 0x7F} << 14 |
                          int64_t{head[8] & 0x7F} << 7 | (head[9] & 0x7F);
-    const int64_t footer = (head[5] & 0x10) ? 10 : 0;
-    if (!reader.Skip(10 + size + footer)) return;
+    const auto header = static_cast<int64_t>(kId3v2HeaderSize);
+    const int64_t footer = (head[5] & kId3v2FooterFlag) ? header : 0;
+    if (!reader.Skip(header + size + footer)) return;
   }
 }
 
@@ -58,9 +66,9 @@ Result RawAudioInit(CRawAudio& audio) {
   if (const std::optional<int64_t> length = reader.Length()) {
     audio.data_end = *length;
     std::array<uint8_t, 3> tag{};
-    if (*length >= 128 && reader.ReadAt(*length - 128, tag) == 3 && tag[0] == 'T' &&
-        tag[1] == 'A' && tag[2] == 'G') {
-      audio.data_end = *length - 128;
+    if (*length >= kId3v1Size && reader.ReadAt(*length - kId3v1Size, tag) == tag.size() &&
+        tag[0] == 'T' && tag[1] == 'A' && tag[2] == 'G') {
+      audio.data_end = *length - kId3v1Size;
     }
   }
   FormatStream* stream = Format_AddStream(audio);
