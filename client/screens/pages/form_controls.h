@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "client/screens/pages/page_frame.h"
 #include "client/ui/skin_button.h"
 #include "client/ui/skin_edit.h"
 #include "client/ui/skin_label.h"
@@ -27,6 +28,16 @@ void MakeButton(CSkinButton& button, platform::Window& host, int id, std::u16str
 constexpr Rect Shifted(const Rect& rect, int dx, int dy) {
   return {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
 }
+
+/// The user's photo on the login and my-space pages, centred in the panel near its top.
+constexpr Rect UserPhoto() {
+  constexpr int kSide = 156;
+  constexpr Rect panel = page_frame::kContentPanel;
+  const int left = panel.left + (panel.width() - kSide) / 2;
+  return Rect::At({left, panel.top + 75}, {kSide, kSide});
+}
+/// The photo's white frame around it.
+constexpr Rect UserPhotoFrame() { return UserPhoto().Inset(-3, -3); }
 
 /// A box's text, or none when it is empty.
 platform::OptionalText TextOf(const platform::OptionalText& text);

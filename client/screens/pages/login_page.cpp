@@ -55,10 +55,7 @@ int CLoginPage::Create(platform::Window& host) {
 
 void CLoginPage::LayoutContent(const Rect&) {
   constexpr Rect panel = page_frame::kContentPanel;
-  constexpr int kPhoto = 156;
-  const int photo_left = panel.left + (panel.width() - kPhoto) / 2;
-  const Rect photo = {photo_left, panel.top + 75, photo_left + kPhoto, panel.top + 75 + kPhoto};
-  const Rect frame = photo.Inset(-3, -3);
+  constexpr Rect frame = form::UserPhotoFrame();
   const Rect email_label = {panel.left + 30, frame.bottom + 50, panel.left + 85, frame.bottom + 95};
   const Rect password_label = form::Shifted(email_label, 0, email_label.height() + 25);
   const auto box_of = [&](const Rect& label) {
@@ -71,7 +68,7 @@ void CLoginPage::LayoutContent(const Rect&) {
   const Rect login = {panel.left + gap, check.bottom + 25, panel.left + gap + kButtonWidth,
                       check.bottom + 78};
 
-  photo_.SetRect(photo);
+  photo_.SetRect(form::UserPhoto());
   photo_frame_.SetRect(frame);
   email_label_.SetRect(email_label);
   email_.SetRect(box_of(email_label));

@@ -63,12 +63,10 @@ int CMySpacePage::Create(platform::Window& host) {
 void CMySpacePage::LayoutContent(const Rect& page) {
   constexpr Rect panel = page_frame::kContentPanel;
   logout_.SetRect(page_frame::SearchButton(page));
-  constexpr int kPhoto = 156;
-  const int photo_left = panel.left + (panel.width() - kPhoto) / 2;
-  const Rect photo = {photo_left, panel.top + 75, photo_left + kPhoto, panel.top + 75 + kPhoto};
-  photo_.SetRect(photo);
-  photo_frame_.SetRect(photo.Inset(-3, -3));
-  details_.SetRect({panel.left + 50, photo.bottom + 3 + 45, panel.right - 50, panel.bottom - 75});
+  constexpr Rect frame = form::UserPhotoFrame();
+  photo_.SetRect(form::UserPhoto());
+  photo_frame_.SetRect(frame);
+  details_.SetRect({panel.left + 50, frame.bottom + 45, panel.right - 50, panel.bottom - 75});
 }
 
 void CMySpacePage::DrawBackground(Canvas& canvas) {
