@@ -33,6 +33,9 @@ constexpr Point kShoot = {239, 161};
 constexpr Point kSelectFile = {382, 257};
 constexpr Point kSelectChannel = {382, 456};
 constexpr Point kSubmitUpload = {382, 593};
+// On the settings page and the upgrade's download.
+constexpr Point kCheckUpgrade = {240, 406};
+constexpr Point kCancelUpgrade = {428, 722};
 
 CDataCenter& Model() { return CDataCenter::GetInstance(); }
 
@@ -152,6 +155,7 @@ class TransferJourney : public ShellJourney {
 };
 
 constexpr std::size_t kDownloadManager = 0;
+constexpr std::size_t kSettings = 1;
 constexpr std::size_t kLogout = 4;
 constexpr std::size_t kExit = 5;
 
@@ -445,9 +449,6 @@ TEST_F(UpgradeJourney, ARefusedDemandClosesTheClient) {
 }
 
 TEST_F(UpgradeJourney, TheUsersOwnCheckIsRememberedAndItsCancelLeadsBackToTheSettings) {
-  constexpr std::size_t kSettings = 1;
-  constexpr Point kCheckUpgrade = {240, 406};
-  constexpr Point kCancelUpgrade = {428, 722};
   Offer(demo::Upgrade::OnRequest);
   OnPage(dialog_, PageType::Featured, [] { Tap(kOptionsTab); });
   OnPopup(PopupType::Options, [] { Tap(MenuButton(PopupType::Options, kSettings)); });
