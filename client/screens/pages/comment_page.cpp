@@ -58,10 +58,7 @@ void CCommentPage::LoadNextPage() {
   CRequestInfo next;
   BuildGetCommentRequest(next, model.video_detail.detail->item_id, paging.page + 1);
   // A later page goes to the request manager only: the history keeps page 0.
-  CRequestManager& requests = CRequestManager::GetInstance();
-  requests.SetRequest(next);
-  requests.StartRequest();
-  platform::Screen::SetWaitCursor(true);
+  RunRequestUnderWait(next);
 }
 
 }  // namespace vemla

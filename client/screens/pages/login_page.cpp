@@ -2,7 +2,6 @@
 
 #include "client/model/data_center.h"
 #include "client/net/request_builders.h"
-#include "client/net/request_manager.h"
 #include "client/screens/nav_history.h"
 #include "client/screens/pages/form_controls.h"
 #include "client/screens/popups/popup_host.h"
@@ -90,13 +89,10 @@ int CLoginPage::Submit() {
     ShowMessagePopup(*host(), u"密码不能为空");
     return 1;
   }
-  platform::Screen::SetWaitCursor(true);
   submitted_ = {.email = email, .password = password};
   CRequestInfo login;
   BuildLoginRequest(login, email, password);
-  CRequestManager& requests = CRequestManager::GetInstance();
-  requests.SetRequest(login);
-  requests.StartRequest();
+  RunRequestUnderWait(login);
   return 0;
 }
 

@@ -2,7 +2,6 @@
 
 #include "client/model/data_center.h"
 #include "client/net/request_builders.h"
-#include "client/net/request_manager.h"
 #include "client/screens/nav_history.h"
 #include "client/screens/pages/form_controls.h"
 #include "client/screens/pages/share_text.h"
@@ -74,10 +73,7 @@ int CMailSharePage::Submit() {
   }
   CRequestInfo share;
   BuildShareRequest(share, name, recipients, body);
-  CRequestManager& requests = CRequestManager::GetInstance();
-  requests.SetRequest(share);
-  requests.StartRequest();
-  platform::Screen::SetWaitCursor(true);
+  RunRequestUnderWait(share);
   return 0;
 }
 

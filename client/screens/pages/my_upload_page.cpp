@@ -102,10 +102,7 @@ void CMyUploadPage::OnTabChanged(int tab) {
 void CMyUploadPage::Request(int tab, int page) {
   CRequestInfo request;
   BuildMyUploadsRequest(request, kTabs[tab].request, page);
-  CRequestManager& requests = CRequestManager::GetInstance();
-  requests.SetRequest(request);
-  requests.StartRequest();
-  platform::Screen::SetWaitCursor(true);
+  RunRequestUnderWait(request);
 }
 
 }  // namespace vemla

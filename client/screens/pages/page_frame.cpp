@@ -38,6 +38,17 @@ bool ShowHeldOrRequest() {
   return false;
 }
 
+void RunRequest(const CRequestInfo& request) {
+  CRequestManager& requests = CRequestManager::GetInstance();
+  requests.SetRequest(request);
+  requests.StartRequest();
+}
+
+void RunRequestUnderWait(const CRequestInfo& request) {
+  RunRequest(request);
+  platform::Screen::SetWaitCursor(true);
+}
+
 void CFramedPage::CreateFrame(platform::Window& host) {
   CPage::Create(host);
   title_.Create(host);

@@ -1,6 +1,6 @@
 // The frame that the pages share: a title with a Back and a Search button above, the list area,
 // the navigation bar below; for forms and details, the panel picture that their controls stand
-// on. And the came-back rule by which a page decides whether to request its data.
+// on. And how a page requests its data: the came-back rule, and the request that it sends itself.
 #pragma once
 
 #include "client/screens/pages/page.h"
@@ -49,6 +49,11 @@ int CreateSearchButton(CSkinPage& page, CSkinButton& button);
 /// the flag then no longer says, so that the page shows what the model holds. Otherwise the
 /// request that the caller stored runs, under the wait cursor, and the answer is false.
 bool ShowHeldOrRequest();
+
+/// Hands the request to the request manager, which runs it in place of any before.
+void RunRequest(const CRequestInfo& request);
+/// The same under the wait cursor, which the page removes when it has shown the reply.
+void RunRequestUnderWait(const CRequestInfo& request);
 
 class CFramedPage : public CPage {
  public:

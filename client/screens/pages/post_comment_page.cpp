@@ -2,7 +2,6 @@
 
 #include "client/model/data_center.h"
 #include "client/net/request_builders.h"
-#include "client/net/request_manager.h"
 #include "client/screens/nav_history.h"
 #include "client/screens/pages/form_controls.h"
 #include "client/screens/popups/popup_host.h"
@@ -70,10 +69,7 @@ int CPostCommentPage::Submit() {
   CRequestInfo comment;
   BuildPutCommentRequest(comment, CDataCenter::GetInstance().video_detail.detail->item_id, text,
                          score);
-  CRequestManager& requests = CRequestManager::GetInstance();
-  requests.SetRequest(comment);
-  requests.StartRequest();
-  platform::Screen::SetWaitCursor(true);
+  RunRequestUnderWait(comment);
   return 0;
 }
 

@@ -107,14 +107,11 @@ int CRegisterPage::Submit() {
   if (text(Password) != text(PasswordAgain)) return refuse(u"两次密码不相同");
   if (!text(Code)) return refuse(u"请输入验证码");
 
-  platform::Screen::SetWaitCursor(true);
   submitted_ = {.email = text(Email), .password = text(Password)};
   CRequestInfo registration;
   BuildRegisterRequest(registration, text(Email), text(Nickname), text(Mobile), text(Password),
                        text(Code));
-  CRequestManager& requests = CRequestManager::GetInstance();
-  requests.SetRequest(registration);
-  requests.StartRequest();
+  RunRequestUnderWait(registration);
   return 0;
 }
 

@@ -156,9 +156,7 @@ void CSearchPage::Search(const std::u16string& keyword, CNavHistory::Mode mode) 
   CRequestInfo search;
   BuildSearchRequest(search, keyword, 0);
   CNavHistory::GetInstance().SetCurrent(search, mode);
-  CRequestManager& requests = CRequestManager::GetInstance();
-  requests.SetRequest(search);
-  requests.StartRequest();
+  RunRequestUnderWait(search);
 }
 
 int CSearchPage::Submit() {
@@ -173,7 +171,6 @@ int CSearchPage::Submit() {
   Search(searched, CNavHistory::Mode::Replace);
   CDataCenter::GetInstance().search_history.AddSearchKeyword(searched);
   RefreshKeywords();
-  platform::Screen::SetWaitCursor(true);
   return 0;
 }
 
@@ -186,7 +183,6 @@ void CSearchPage::OnKeywordChosen(const platform::OptionalText& keyword) {
   ClearForNewList(list_);
   // The list before can be gone back to.
   Search(searched, CNavHistory::Mode::Push);
-  platform::Screen::SetWaitCursor(true);
 }
 
 int CSearchPage::FillList() {
@@ -216,9 +212,7 @@ int CSearchPage::FillList() {
       // the wait now would ask for pictures, and so silence the ranking's reply.
       const CRequestInfo fallback = RankingRequest();
       CNavHistory::GetInstance().SetCurrent(fallback, CNavHistory::Mode::Replace);
-      CRequestManager& requests = CRequestManager::GetInstance();
-      requests.SetRequest(fallback);
-      requests.StartRequest();
+      RunRequest(fallback);
       return 1;
     }
     SetResultText(Format(u"找到%d个相关视频", CDataCenter::GetInstance().video_count.search_total));
@@ -250,10 +244,7 @@ void CSearchPage::LoadNextPage() {
   }
   CRequestInfo next;
   BuildSearchPageRequest(next, *current, model.paging.page + 1);
-  CRequestManager& requests = CRequestManager::GetInstance();
-  requests.SetRequest(next);
-  requests.StartRequest();
-  platform::Screen::SetWaitCursor(true);
+  RunRequestUnderWait(next);
 }
 
 }  // namespace vemla

@@ -179,9 +179,7 @@ void CVideoDetailPage::OnVideoPictureArrived() {
   panel_.OnImageArrived();
   CRequestInfo related;
   BuildRelatedRequest(related, CDataCenter::GetInstance().video_detail.detail->item_id);
-  CRequestManager& requests = CRequestManager::GetInstance();
-  requests.SetRequest(related);
-  requests.StartRequest();
+  RunRequest(related);
 }
 
 void CVideoDetailPage::ShowRelated() {

@@ -145,10 +145,7 @@ void CVideoListPages::LoadNextPage() {
     default: BuildMyFavorRequest(next, page); break;
   }
   // A later page goes to the request manager only: the history keeps page 0.
-  CRequestManager& requests = CRequestManager::GetInstance();
-  requests.SetRequest(next);
-  requests.StartRequest();
-  platform::Screen::SetWaitCursor(true);
+  RunRequestUnderWait(next);
 }
 
 }  // namespace vemla
