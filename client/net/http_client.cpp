@@ -11,6 +11,8 @@ using platform::HttpStep;
 constexpr std::size_t kReplyPiece = 1024;
 constexpr int kHttpPort = 80;
 constexpr int kHttpsPort = 443;
+/// What follows a scheme's colon; the host starts after it.
+constexpr std::size_t kSchemeSeparatorLength = std::char_traits<char16_t>::length(u"://");
 /// A port that no address can reach, for digits that name none; it also keeps the sum in range.
 constexpr int kBeyondPorts = 65536;
 
@@ -44,7 +46,7 @@ std::optional<SplitUrl> ParseUrl(std::u16string_view url) {
   if (const auto colon = url.find(u':');
       colon != url.npos && colon + 1 < url.size() && url[colon + 1] == u'/') {
     split.scheme = url.substr(0, colon);
-    host_start = std::min(colon + 3, url.size());
+    host_start = std::min(colon + kSchemeSeparatorLength, url.size());
   }
   const auto host_end = std::min(url.find(u'/', host_start), url.size());
   const auto host_part = url.substr(host_start, host_end - host_start);
