@@ -4,6 +4,7 @@
 #include "client/net/request_builders.h"
 #include "client/screens/nav_history.h"
 #include "client/screens/pages/form_controls.h"
+#include "client/screens/pages/page_requests.h"
 #include "client/screens/pages/share_text.h"
 #include "client/screens/popups/popup_host.h"
 #include "platform/gui/screen.h"

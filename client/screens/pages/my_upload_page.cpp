@@ -4,6 +4,7 @@
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
 #include "client/screens/pages/list_rows.h"
+#include "client/screens/pages/page_requests.h"
 #include "client/ui/skin_files.h"
 #include "platform/gui/screen.h"
 

@@ -1,9 +1,6 @@
 #include "client/screens/pages/page_frame.h"
 
-#include "client/net/request_manager.h"
-#include "client/screens/nav_history.h"
 #include "client/ui/skin_files.h"
-#include "platform/gui/screen.h"
 
 namespace vemla {
 namespace {
@@ -25,28 +22,6 @@ int CreateBackButton(CSkinPage& page, CSkinButton& button) {
 int CreateSearchButton(CSkinPage& page, CSkinButton& button) {
   CreateFrameButton(page, button, CMD_SEARCH, u"BtnSearchNormal.png", u"BtnSearchSel.png");
   return 0;
-}
-
-bool ShowHeldOrRequest() {
-  CNavHistory& history = CNavHistory::GetInstance();
-  if (history.IsCameBack()) {
-    history.ClearCameBack();
-    return true;
-  }
-  CRequestManager::GetInstance().StartRequest();
-  platform::Screen::SetWaitCursor(true);
-  return false;
-}
-
-void RunRequest(const CRequestInfo& request) {
-  CRequestManager& requests = CRequestManager::GetInstance();
-  requests.SetRequest(request);
-  requests.StartRequest();
-}
-
-void RunRequestUnderWait(const CRequestInfo& request) {
-  RunRequest(request);
-  platform::Screen::SetWaitCursor(true);
 }
 
 void CFramedPage::CreateFrame(platform::Window& host) {

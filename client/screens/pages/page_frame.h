@@ -1,6 +1,6 @@
 // The frame that the pages share: a title with a Back and a Search button above, the list area,
 // the navigation bar below; for forms and details, the panel picture that their controls stand
-// on. And how a page requests its data: the came-back rule, and the request that it sends itself.
+// on.
 #pragma once
 
 #include "client/screens/pages/page.h"
@@ -44,16 +44,6 @@ inline constexpr Rect kContentPanel = {22, 68, 458, 670};
 
 int CreateBackButton(CSkinPage& page, CSkinButton& button);
 int CreateSearchButton(CSkinPage& page, CSkinButton& button);
-
-/// The came-back rule, at the end of a page's Create: true when the user came back by Back, which
-/// the flag then no longer says, so that the page shows what the model holds. Otherwise the
-/// request that the caller stored runs, under the wait cursor, and the answer is false.
-bool ShowHeldOrRequest();
-
-/// Hands the request to the request manager, which runs it in place of any before.
-void RunRequest(const CRequestInfo& request);
-/// The same under the wait cursor, which the page removes when it has shown the reply.
-void RunRequestUnderWait(const CRequestInfo& request);
 
 class CFramedPage : public CPage {
  public:

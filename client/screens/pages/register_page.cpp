@@ -5,6 +5,7 @@
 #include "client/net/request_manager.h"
 #include "client/screens/nav_history.h"
 #include "client/screens/pages/form_controls.h"
+#include "client/screens/pages/page_requests.h"
 #include "client/screens/popups/popup_host.h"
 #include "platform/gui/screen.h"
 

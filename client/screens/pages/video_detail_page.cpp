@@ -6,6 +6,7 @@
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
 #include "client/screens/nav_history.h"
+#include "client/screens/pages/page_requests.h"
 #include "client/ui/skin_files.h"
 #include "platform/core/format.h"
 #include "platform/gui/screen.h"
