@@ -54,19 +54,15 @@ class AccountJourney : public ShellJourney {
   bool NoDialog() const { return platform::Screen::ActiveDialog() == &dialog_; }
 
   /// The id of the popup that is up, or 0.
-  static int ShownMenu() {
-    const auto* host = dynamic_cast<const CFinderDlg*>(platform::Screen::ActiveDialog());
-    return host ? host->panel().GetId() : 0;
-  }
+  static int ShownMenu() { return ShownPanel() ? ShownPanel()->GetId() : 0; }
   /// Taps the entry of the menu popup that is up.
   void WhenMenu(int type, int command) {
     Step(
         "menu " + std::to_string(type), [type] { return ShownMenu() == type; },
         [type, command] {
           const MenuDescription& menu = *FindMenu(type);
-          const Rect frame =
-              Rect{0, 0, 480, 748}.Centered(LoadPicture(SkinFile(menu.frame)).size());
-          const auto places = ArrangeButtons(menu.arrangement, menu.buttons.size(), frame);
+          const auto places =
+              ArrangeButtons(menu.arrangement, menu.buttons.size(), PopupFrame(menu.frame));
           for (std::size_t i = 0; i < menu.buttons.size(); ++i) {
             if (menu.buttons[i].id == command) Tap(places[i].center());
           }

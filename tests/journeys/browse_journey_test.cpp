@@ -12,13 +12,6 @@ constexpr Point kSettingsButton = {240, 319};
 constexpr Point kClearCacheButton = {240, 303};
 constexpr Point kBackButton = {63, 31};
 
-/// The buttons of a popup whose frame is the common one, in a row of two.
-Point RowOfTwoButton(int index) {
-  const platform::Rect frame =
-      platform::Rect{0, 0, 480, 748}.Centered(LoadPicture(SkinFile(kFrame)).size());
-  return ArrangeButtons(ButtonArrangement::RowOfTwo, 2, frame)[index].center();
-}
-
 class BrowseJourney : public ShellJourney {
  protected:
   const CVideoBrowseList* Rows() const {
@@ -67,14 +60,14 @@ TEST_F(BrowseJourney, StartBrowseVisitTheSettingsComeBackAndExit) {
   });
   Then([] {
     Shoot("exit_question");
-    Tap(RowOfTwoButton(1));
+    Tap(MenuButton(PopupType::Exit, 1));
   });
   // Cancel leaves the client running; Exit ends it.
   Then([&] {
     EXPECT_EQ(CurrentPage(), PageType::Featured);
     platform::robot::TapOkButton();
   });
-  Then([] { Tap(RowOfTwoButton(0)); });
+  Then([] { Tap(MenuButton(PopupType::Exit, 0)); });
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(dialog_.closing());
   EXPECT_GT(shown, first_page);

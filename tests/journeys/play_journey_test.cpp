@@ -287,15 +287,6 @@ TEST_F(SoundJourney, PauseSeekVolumeMuteStopAndFullScreen) {
   EXPECT_LT(seen_blue - resumed, 5) << "the seek went forward at once";
 }
 
-/// The middle of a menu's button on the upright screen, by its place in the menu.
-Point MenuButton(PopupType type, std::size_t index) {
-  const MenuDescription& menu = *FindMenu(static_cast<int>(type));
-  const platform::Rect frame =
-      platform::Rect{0, 0, 480, 748}.Centered(LoadPicture(SkinFile(menu.frame)).size());
-  const platform::Rect button = ArrangeButtons(menu.arrangement, menu.buttons.size(), frame)[index];
-  return {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
-}
-
 // Downloaded through the download page, and played from its row with the service gone.
 TEST_F(PlayJourney, AFinishedDownloadPlaysOffline) {
   ServeEverywhere(clips_.Make("red.flv",

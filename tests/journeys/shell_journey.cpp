@@ -5,8 +5,7 @@
 namespace vemla::journeys {
 
 void ShellJourney::ClosePopup() {
-  const platform::Rect frame =
-      platform::Rect{0, 0, 480, 748}.Centered(LoadPicture(SkinFile(kFrame)).size());
+  const platform::Rect frame = PopupFrame(kFrame);
   Tap({frame.right - 10, frame.top + 10});
 }
 

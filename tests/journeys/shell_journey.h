@@ -21,6 +21,7 @@
 #include "platform/core/message_loop.h"
 #include "platform/gui/robot.h"
 #include "platform/gui/screen.h"
+#include "tests/client/screens/shell_fixture.h"
 #include "tests/client/screens/steps.h"
 #include "tests/support/headless_screen.h"
 #include "tests/support/messages.h"
@@ -29,6 +30,10 @@
 namespace vemla::journeys {
 
 using platform::Point;
+using testing::MenuButton;
+using testing::PopupFrame;
+using testing::Showing;
+using testing::ShownPanel;
 using testing_support::Eventually;
 
 class ShellJourney : public ::testing::Test {
@@ -90,8 +95,7 @@ class ShellJourney : public ::testing::Test {
   }
 
   static const CMessagePopup* ShownMessage() {
-    const auto* host = dynamic_cast<const CFinderDlg*>(platform::Screen::ActiveDialog());
-    return host ? dynamic_cast<const CMessagePopup*>(&host->panel()) : nullptr;
+    return dynamic_cast<const CMessagePopup*>(ShownPanel());
   }
   /// The close button of the popup on screen.
   static void ClosePopup();

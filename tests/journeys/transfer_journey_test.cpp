@@ -39,26 +39,6 @@ constexpr Point kCancelUpgrade = {428, 722};
 
 CDataCenter& Model() { return CDataCenter::GetInstance(); }
 
-Rect Screen() { return {0, 0, 480, 748}; }
-
-/// The middle of a menu's button, by its place in the menu.
-Point MenuButton(PopupType type, std::size_t index) {
-  const MenuDescription& menu = *FindMenu(static_cast<int>(type));
-  const Rect frame = Screen().Centered(LoadPicture(SkinFile(menu.frame)).size());
-  const Rect button = ArrangeButtons(menu.arrangement, menu.buttons.size(), frame)[index];
-  return {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
-}
-
-const CPopupPanel* ShownPanel() {
-  const auto* host = dynamic_cast<const CFinderDlg*>(platform::Screen::ActiveDialog());
-  return host ? &host->panel() : nullptr;
-}
-
-bool Showing(PopupType type) {
-  const CPopupPanel* panel = ShownPanel();
-  return panel && panel->GetId() == static_cast<int>(type);
-}
-
 std::string ReadFile(const std::filesystem::path& path) {
   const auto bytes = platform::ReadWholeFile(path);
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
@@ -112,7 +92,7 @@ class TransferJourney : public ShellJourney {
     });
     Then([] {
       Shoot("popup_channel_choice");
-      const Rect frame = Screen().Centered(LoadPicture(SkinFile(kTallFrame)).size());
+      const Rect frame = PopupFrame(kTallFrame);
       Tap({frame.right - 10, frame.top + 10});
     });
     OnPage(dialog_, PageType::Upload, [this] {
@@ -372,11 +352,11 @@ class UpgradeJourney : public TransferJourney {
   }
   /// The Upgrade button of the prompt with news.
   static Point UpgradeButton() {
-    const Rect frame = Screen().Centered(LoadPicture(SkinFile(kTallFrame)).size());
+    const Rect frame = PopupFrame(kTallFrame);
     return {frame.left + 115, frame.bottom - 69};
   }
   static Point CancelButton() {
-    const Rect frame = Screen().Centered(LoadPicture(SkinFile(kTallFrame)).size());
+    const Rect frame = PopupFrame(kTallFrame);
     return {frame.left + 274, frame.bottom - 69};
   }
   void AcceptTheOffer() {

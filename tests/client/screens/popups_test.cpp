@@ -17,17 +17,14 @@ using platform::robot::Press;
 using platform::robot::Tap;
 using testing::Backdrop;
 using testing::OnScreen;
+using testing::PopupFrame;
 using testing::Settle;
 using testing::WhileOpen;
 
 class PopupsTest : public ::testing::Test {
  protected:
-  /// The frame of a popup in the client area of its host.
-  static Rect Frame(std::u16string_view picture) {
-    return Rect{0, 0, 480, 748}.Centered(LoadPicture(SkinFile(picture)).size());
-  }
   static Point CloseButton() {
-    const Rect frame = Frame(kFrame);
+    const Rect frame = PopupFrame(kFrame);
     return OnScreen({frame.right - 10, frame.top + 10});
   }
 
@@ -127,7 +124,7 @@ TEST_F(PopupsTest, TheBackdropIsTheOwnerDimmedOverBlack) {
 }
 
 TEST_F(PopupsTest, MenusAnswerWithTheTappedButtonAndQuestionsShowTheirText) {
-  const Rect frame = Frame(kFrame);
+  const Rect frame = PopupFrame(kFrame);
   const int row_top = frame.top + (frame.height() - 133) / 2 + 46;
   const Point exit_button = OnScreen({frame.left + 72 + 40, row_top + 40});
   const Point no_button = OnScreen({frame.left + 231 + 40, row_top + 40});
@@ -156,7 +153,7 @@ TEST_F(PopupsTest, TheChannelChoiceCentresItsChoicesUnderItsTitleAndAnswersTheIn
   for (const char16_t* title : {u"旅行", u"美食", u"音乐", u"体育", u"科技", u"萌宠", u"影视"}) {
     CDataCenter::GetInstance().columns.items.Append({.title = title});
   }
-  const Rect frame = Frame(kTallFrame);
+  const Rect frame = PopupFrame(kTallFrame);
   const Point ok = OnScreen({frame.right - 10, frame.top + 10});
   Rect list;
   int none = 0, second = 0;

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "client/screens/popups/menu_popup.h"
 #include "client/screens/popups/message_popup.h"
 #include "client/screens/popups/popup_host.h"
 #include "client/ui/skin_files.h"
@@ -56,6 +57,32 @@ inline platform::Point OnScreen(platform::Point point) {
   return {point.x, point.y + platform::kTitleBarHeight};
 }
 
+/// The dialogs' client area, below the title bar.
+inline constexpr platform::Rect kClientArea = {0, 0, 480, 748};
+
+/// Where a popup's frame picture lies in the client area.
+inline platform::Rect PopupFrame(std::u16string_view picture) {
+  return kClientArea.Centered(LoadPicture(SkinFile(picture)).size());
+}
+
+/// The middle of a menu's button in the client area, by its place in the menu.
+inline platform::Point MenuButton(PopupType type, std::size_t index) {
+  const MenuDescription& menu = *FindMenu(static_cast<int>(type));
+  const auto places = ArrangeButtons(menu.arrangement, menu.buttons.size(), PopupFrame(menu.frame));
+  return places[index].center();
+}
+
+/// The panel of the popup that is up, or null.
+inline const CPopupPanel* ShownPanel() {
+  const auto* host = dynamic_cast<const CFinderDlg*>(platform::Screen::ActiveDialog());
+  return host ? &host->panel() : nullptr;
+}
+
+inline bool Showing(PopupType type) {
+  const CPopupPanel* panel = ShownPanel();
+  return panel && panel->GetId() == static_cast<int>(type);
+}
+
 /// Notes every message that comes up and closes it, as a user would.
 class MessageDismisser {
  public:
@@ -66,8 +93,7 @@ class MessageDismisser {
       // A popup that was tapped has ended, and goes once the loop returns to its show function.
       if (!popup || host->ended() || platform::robot::InputPending()) return;
       shown += popup->text().value_or(u"");
-      const platform::Rect frame =
-          platform::Rect{0, 0, 480, 748}.Centered(LoadPicture(SkinFile(kFrame)).size());
+      const platform::Rect frame = PopupFrame(kFrame);
       platform::robot::Tap(OnScreen({frame.right - 10, frame.top + 10}));
     });
   }
