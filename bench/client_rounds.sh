@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Fifty rounds of a video's details, playing it to its first picture, and back to the featured list,
 # by pen events that xdotool sends to the real program; the resident memory after rounds 5, 10, 20,
-# 30, 40 and 50. Flat after the first five means round 50's within 4 MiB (some 5 %) of round 5's:
-# from one round to the next it moves by 2 or 3 MiB with what is in use at that moment, while
-# memory kept by each round would pass the bound well before round 50.
+# 30, 40 and 50. Flat after the first five means round 50's within 8 MiB (some 10 %) of round 5's.
+# A single round's figure lies anywhere in a band of some 9 MiB, with what the allocator keeps of
+# the last round's threads, but after the first ten rounds the band stays where it is: memory that
+# each round kept, even a fifth of a MiB, would pass the bound by round 50.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/client_session.bash
 
-readonly rounds=50 bound_kib=4096
+readonly rounds=50 bound_kib=8192
 resident_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$client/status"; }
 
 start_client

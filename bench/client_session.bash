@@ -8,8 +8,9 @@ session=()
 client=
 
 end_session() {
-  ((${#session[@]})) && kill "${session[@]}" 2>/dev/null
-  wait 2>/dev/null
+  [[ -z $client ]] || kill "$client" 2>/dev/null || true
+  kill "${session[@]}" 2>/dev/null || true
+  wait 2>/dev/null || true
   rm -rf "$scratch"
 }
 trap end_session EXIT
@@ -19,7 +20,12 @@ Xvfb -displayfd 3 -screen 0 800x800x24 -fbdir "$scratch" -nolisten tcp 3>"$scrat
 session+=($!)
 "$bin/demo-service" --port 0 >"$scratch/service" &
 session+=($!)
-until [[ -s $scratch/display ]] && grep -q '^DEMO_PASSWORD=' "$scratch/service"; do sleep 0.05; done
+until [[ -s $scratch/display ]] && grep -q '^DEMO_PASSWORD=' "$scratch/service"; do
+  for pid in "${session[@]}"; do
+    kill -0 "$pid" 2>/dev/null || { echo "Xvfb or the demo service did not start" >&2; exit 1; }
+  done
+  sleep 0.05
+done
 DISPLAY=":$(<"$scratch/display")"
 export DISPLAY QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 VEMLA_API_HOST=$(sed -n 's/^VEMLA_API_HOST=//p' "$scratch/service")
@@ -41,21 +47,20 @@ player_back=(289 378)
 page_back=(63 83)
 
 # usage: start_client: starts the program in a fresh home; sets client (its pid) and started (the
-# time just before, in ns since the epoch).
+# time just before, in ns since the epoch). One at a time.
 start_client() {
   local home
   home=$(mktemp -d -p "$scratch")
   started=$(date +%s%N)
   VEMLA_HOME=$home "$bin/VemlaMobile" >"$home.log" 2>&1 &
   client=$!
-  session+=("$client")
 }
 
 # usage: stop_client: ends it as the desktop's close button would, and waits for its window to go.
 stop_client() {
   kill "$client"
   wait "$client" || true
-  session=("${session[@]/$client/}")
+  client=
   wait_screen "25,240=000000" >/dev/null
 }
 
