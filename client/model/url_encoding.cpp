@@ -11,6 +11,11 @@ constexpr bool IsLetterOrDigit(std::uint8_t byte) {
   return platform::IsDigit(byte) || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
 }
 
+constexpr int HexValue(char digit) {
+  const auto at = kHexDigits.find(digit >= 'a' && digit <= 'f' ? digit - 'a' + 'A' : digit);
+  return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
 }  // namespace
 
 std::string UrlEncode(std::string_view bytes) {
@@ -28,5 +33,25 @@ std::string UrlEncode(std::string_view bytes) {
 }
 
 std::u16string UrlEncodeWide(std::u16string_view text) { return FromUtf8(UrlEncode(ToUtf8(text))); }
+
+std::string UrlDecode(std::string_view encoded) {
+  std::string bytes;
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    const char unit = encoded[i];
+    const bool escape = unit == '%' && i + 2 < encoded.size() && HexValue(encoded[i + 1]) >= 0 &&
+                        HexValue(encoded[i + 2]) >= 0;
+    if (escape) {
+      bytes += static_cast<char>(HexValue(encoded[i + 1]) * 16 + HexValue(encoded[i + 2]));
+      i += 2;
+    } else {
+      bytes += unit == '+' ? ' ' : unit;
+    }
+  }
+  return bytes;
+}
+
+std::u16string UrlDecodeWide(std::u16string_view encoded) {
+  return FromUtf8(UrlDecode(ToUtf8(encoded)));
+}
 
 }  // namespace vemla

@@ -1,4 +1,4 @@
-// Percent-encoding of query and form values.
+// Percent-encoding of query and form values, and its reverse.
 #pragma once
 
 #include <string>
@@ -11,5 +11,11 @@ std::string UrlEncode(std::string_view bytes);
 
 /// Encodes the text's UTF-8 form.
 std::u16string UrlEncodeWide(std::u16string_view text);
+
+/// "+" becomes a space and "%" with two hex digits the byte that they name; anything else stays.
+std::string UrlDecode(std::string_view encoded);
+
+/// The text whose UTF-8 form UrlEncodeWide encoded.
+std::u16string UrlDecodeWide(std::u16string_view encoded);
 
 }  // namespace vemla

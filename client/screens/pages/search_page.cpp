@@ -1,6 +1,7 @@
 #include "client/screens/pages/search_page.h"
 
 #include "client/model/data_center.h"
+#include "client/model/url_encoding.h"
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
 #include "client/screens/pages/list_rows.h"
@@ -23,31 +24,6 @@ platform::OptionalText& ShownSearch() {
   return shown;
 }
 
-int HexDigit(char16_t unit) {
-  if (unit >= u'0' && unit <= u'9') return unit - u'0';
-  if (unit >= u'A' && unit <= u'F') return unit - u'A' + 10;
-  if (unit >= u'a' && unit <= u'f') return unit - u'a' + 10;
-  return -1;
-}
-
-/// The bytes of a value that the request builders encoded.
-std::string UrlDecode(std::u16string_view encoded) {
-  std::string bytes;
-  for (std::size_t i = 0; i < encoded.size(); ++i) {
-    const char16_t unit = encoded[i];
-    if (unit == u'+') {
-      bytes += ' ';
-    } else if (unit == u'%' && i + 2 < encoded.size() && HexDigit(encoded[i + 1]) >= 0 &&
-               HexDigit(encoded[i + 2]) >= 0) {
-      bytes += static_cast<char>(HexDigit(encoded[i + 1]) * 16 + HexDigit(encoded[i + 2]));
-      i += 2;
-    } else {
-      bytes += static_cast<char>(unit < 0x80 ? unit : '?');
-    }
-  }
-  return bytes;
-}
-
 CRequestInfo RankingRequest() {
   return {.page_type = PageType::Search, .request_type = RequestType::RankingList};
 }
@@ -60,7 +36,7 @@ platform::OptionalText CSearchPage::SearchedKeyword(const CRequestInfo& search) 
   const auto start = params.find(kKeywordKey);
   if (start == params.npos) return std::nullopt;
   params = params.substr(start + kKeywordKey.size());
-  return platform::FromUtf8(UrlDecode(params.substr(0, params.find(u'&'))));
+  return UrlDecodeWide(params.substr(0, params.find(u'&')));
 }
 
 int CSearchPage::Create(platform::Window& host) {

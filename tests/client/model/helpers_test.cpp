@@ -12,7 +12,7 @@
 namespace vemla {
 namespace {
 
-TEST(UrlEncoding, KeepsOnlyLettersAndDigits) {
+TEST(UrlEncoding, KeepsOnlyLettersAndDigitsAndDecodesBack) {
   const std::pair<std::u16string, std::u16string> cases[] = {
       {u"a b-c.d_e~", u"a+b%2Dc%2Ed%5Fe%7E"},
       {u"中", u"%E4%B8%AD"},
@@ -20,8 +20,14 @@ TEST(UrlEncoding, KeepsOnlyLettersAndDigits) {
       {u"+%=&", u"%2B%25%3D%26"},
       {u"", u""},
   };
-  for (const auto& [text, encoded] : cases) EXPECT_EQ(UrlEncodeWide(text), encoded);
+  for (const auto& [text, encoded] : cases) {
+    EXPECT_EQ(UrlEncodeWide(text), encoded);
+    EXPECT_EQ(UrlDecodeWide(encoded), text);
+  }
   EXPECT_EQ(UrlEncode("\xFF\x80z"), "%FF%80z");
+  // Lower-case digits are read; a "%" that names no byte stands as it is.
+  EXPECT_EQ(UrlDecode("%e4%b8%ad%4"), "\xE4\xB8\xAD%4");
+  EXPECT_EQ(UrlDecode("100%zz"), "100%zz");
 }
 
 TEST(PlayStat, ParametersFollowTheOperation) {
