@@ -10,6 +10,7 @@
 #include "client/screens/main_dialog.h"
 #include "client/screens/pages/about_page.h"
 #include "client/screens/pages/page_frame.h"
+#include "client/screens/pages/page_requests.h"
 #include "client/screens/pages/settings_page.h"
 #include "client/screens/pages/share_text.h"
 #include "client/screens/pages/upgrade_page.h"
@@ -59,12 +60,6 @@ bool IsTranscoded(const OptionalText& flag) { return flag && platform::LeadingIn
 
 }  // namespace
 
-void CMainDlg::QueueRequest(const CRequestInfo& request) {
-  CRequestManager& requests = CRequestManager::GetInstance();
-  requests.SetRequest(request);
-  requests.StartRequest();
-}
-
 void CMainDlg::OpenUrlInBrowser(const std::u16string& address) {
   platform::Process::Start(platform::ReadSettings().browser, {address});
 }
@@ -102,7 +97,7 @@ void CMainDlg::OnSkinCommand(int command) {
     case CMD_UPLOAD_LATER: ShowMessagePopup(*this, std::u16string(kNotYet)); return;
     case CMD_AGREEMENT: return OpenUrlInBrowser(platform::ReadSettings().agreement_page);
     case CMD_CLEAR_CACHE: return ClearCache();
-    case CMD_CHECK_UPGRADE: return QueueRequest(PageOnly(Settings, RequestType::Update));
+    case CMD_CHECK_UPGRADE: return RunRequest(PageOnly(Settings, RequestType::Update));
     case CMD_CANCEL_UPGRADE: return CancelUpgradeDownload();
     default: break;
   }
@@ -242,8 +237,7 @@ void CMainDlg::PlayFromDetails(bool clear) {
   }
   // The service answers with an address that plays.
   platform::Screen::SetWaitCursor(true);
-  QueueRequest(
-      {.page_type = VideoDetail, .request_type = RequestType::UrlFetch, .params = address});
+  RunRequest({.page_type = VideoDetail, .request_type = RequestType::UrlFetch, .params = address});
 }
 
 void CMainDlg::AddDownload() {
@@ -253,7 +247,7 @@ void CMainDlg::AddDownload() {
   CDataCenter::GetInstance().video_detail.play_stat.operation = PlayOperation::Download;
   CRequestInfo statistic;
   BuildPlayStatRequest(statistic);
-  QueueRequest(statistic);
+  RunRequest(statistic);
 }
 
 void CMainDlg::ItemAction(RequestType type) {
@@ -261,12 +255,12 @@ void CMainDlg::ItemAction(RequestType type) {
   BuildItemActionRequest(request, type);
   // Nothing to come back to after the login: the user taps again.
   if (!SignedIn()) return LoginDetour(request, false);
-  QueueRequest(request);
+  RunRequest(request);
 }
 
 void CMainDlg::ClearCache() {
   ShowToast(u"正在清除缓存...");
-  QueueRequest(PageOnly(Settings, RequestType::ClearCache));
+  RunRequest(PageOnly(Settings, RequestType::ClearCache));
 }
 
 void CMainDlg::OnTransferChosen(const std::shared_ptr<CDownloadInfo>& download,

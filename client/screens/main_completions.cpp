@@ -7,6 +7,7 @@
 #include "client/net/transfers/downloads.h"
 #include "client/net/transfers/uploads.h"
 #include "client/screens/main_dialog.h"
+#include "client/screens/pages/page_requests.h"
 #include "client/screens/popups/popup_host.h"
 #include "client/screens/shell_messages.h"
 #include "client/screens/toast.h"
@@ -124,7 +125,7 @@ void CMainDlg::SignInAgain(bool new_client) {
   if (new_client) model.identity.ResetClientCi();
   CRequestInfo sign_in;
   BuildSignInRequest(sign_in);
-  QueueRequest(sign_in);
+  RunRequest(sign_in);
 }
 
 void CMainDlg::OnSignInDone() {
@@ -149,7 +150,7 @@ void CMainDlg::OnSignInDone() {
   if (remembered.email && remembered.password && remembered.is_save) {
     CRequestInfo login;
     BuildLoginRequest(login, remembered.email, remembered.password);
-    QueueRequest(login);
+    RunRequest(login);
     return;
   }
   ShowFeaturedTopLevel();

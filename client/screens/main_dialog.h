@@ -109,7 +109,6 @@ class CMainDlg : public platform::Window, private ServerActions {
   /// The popup of the item's state, and what the user chose in it.
   void OnTransferChosen(const std::shared_ptr<CDownloadInfo>& download,
                         const std::shared_ptr<CUploadInfo>& upload);
-  void QueueRequest(const CRequestInfo& request);
 
   // Finished requests: main_completions.cpp.
   void OnCompletion(const platform::Message& message);

@@ -5,6 +5,7 @@
 #include "client/net/request_manager.h"
 #include "client/screens/main_dialog.h"
 #include "client/screens/pages/page_factory.h"
+#include "client/screens/pages/page_requests.h"
 #include "client/screens/popups/popup_host.h"
 #include "platform/core/settings.h"
 #include "platform/gui/screen.h"
@@ -163,7 +164,7 @@ void CMainDlg::RunShareMenu() {
 void CMainDlg::Logout() {
   platform::Screen::SetWaitCursor(true);
   CRequestInfo request = PageOnly(PageType::MySpace, RequestType::Logout);
-  QueueRequest(request);
+  RunRequest(request);
   CDataCenter::GetInstance().ClearCurrentUser();
   CNavHistory& history = CNavHistory::GetInstance();
   history.DropAccountPages();
