@@ -59,19 +59,17 @@ void KineticScroller::ClearPen() {
 }
 
 void KineticScroller::StartFling(const platform::PenEvent& pen) {
-  // A release in the very millisecond of the pen down has no speed.
+  // Pulled past an end, the content always springs back, at a pixel a step at least, however short
+  // the pull or the gesture; only a fling needs the gesture's time, and has no speed without it.
   const auto elapsed = (pen.time - down_time_).count();
-  const bool moving = elapsed != 0;
   int speed = 0;
   if (offset_ < 0) {
-    if (moving) {
-      speed = options_.snap_back_from_start ? offset_ * kSpeedFactor / kPullBackDivisor
-                                            : offset_ / kPullBackDivisor;
-    }
+    speed = std::min(-1, options_.snap_back_from_start ? offset_ * kSpeedFactor / kPullBackDivisor
+                                                       : offset_ / kPullBackDivisor);
   } else if (offset_ > maximum_) {
-    if (moving) speed = (offset_ - maximum_) / kPullBackDivisor;
+    speed = std::max(1, (offset_ - maximum_) / kPullBackDivisor);
     client_.OnReleasedPastEnd();
-  } else if (moving) {
+  } else if (elapsed != 0) {
     speed = static_cast<int>((Along(pen.point) - Along(down_)) * kSpeedFactor / elapsed);
   }
   ClearPen();

@@ -91,16 +91,19 @@ TEST_F(KineticScrollerTest, ThePullPastTheStartSpringsBackToExactlyZero) {
   }
 }
 
-TEST_F(KineticScrollerTest, ASmallPullOrAReleaseWithoutTimeStaysPut) {
+TEST_F(KineticScrollerTest, ASmallPullSpringsBackAndAReleaseWithoutTimeDoesNotFling) {
   PullTo(-5);
-  EXPECT_FALSE(scroller_.flinging());
-  EXPECT_EQ(scroller_.offset(), -5);
+  AwaitRest();
+  EXPECT_EQ(client_.Steps(-5), (std::vector<int>(5, 1))) << "under a tenth, a pixel a step";
+  EXPECT_EQ(scroller_.offset(), 0);
   EXPECT_EQ(client_.settled, 1);
 
+  scroller_.SetOffset(500);
   scroller_.Press(Pen(400, 50));
   scroller_.Follow(Pen(300, 50), true);
   scroller_.Lift(Pen(300, 50));
   EXPECT_EQ(scroller_.velocity(), 0) << "released in the millisecond of the pen down";
+  EXPECT_EQ(scroller_.offset(), 600);
   EXPECT_EQ(client_.settled, 2);
 }
 
@@ -126,21 +129,19 @@ TEST_F(KineticScrollerTest, AFlingSlowsByAPixelAStepAndStopsAtAnEnd) {
   EXPECT_EQ(scroller_.offset(), 0);
 }
 
-TEST_F(KineticScrollerTest, PastTheEndTheReleaseIsReportedEvenWithoutTime) {
-  scroller_.SetOffset(700);
-  scroller_.Press(Pen(400, 0));
-  scroller_.Follow(Pen(300, 0), true);
-  scroller_.Lift(Pen(300, 0));
-  EXPECT_EQ(client_.past_end, 1);
-  EXPECT_EQ(scroller_.offset(), 800);
-
-  client_.offsets.clear();
-  scroller_.Press(Pen(400, 10));
-  scroller_.Follow(Pen(300, 20), true);
-  scroller_.Lift(Pen(300, 30));
-  AwaitRest();
-  EXPECT_EQ(client_.past_end, 2);
-  EXPECT_EQ(scroller_.offset(), 700) << "back at the end, exactly";
+TEST_F(KineticScrollerTest, PastTheEndTheReleaseIsReportedAndSpringsBackEvenWithoutTime) {
+  for (const int milliseconds : {0, 30}) {
+    SCOPED_TRACE(milliseconds);
+    client_.past_end = 0;
+    scroller_.SetOffset(700);
+    scroller_.Press(Pen(400, 0));
+    scroller_.Follow(Pen(300, milliseconds / 2), true);
+    client_.offsets.clear();
+    scroller_.Lift(Pen(300, milliseconds));
+    EXPECT_EQ(client_.past_end, 1);
+    AwaitRest();
+    EXPECT_EQ(scroller_.offset(), 700) << "back at the end, exactly";
+  }
 }
 
 TEST_F(KineticScrollerTest, TheGestureIsADragOnceThePenHasMovedFivePixels) {
