@@ -21,12 +21,8 @@
 namespace vemla::journeys {
 namespace {
 
-constexpr Point kUserSpaceTab = {240, 712};
-constexpr Point kOptionsTab = {432, 712};
 constexpr Point kProcessingTab = {240, 84};
-constexpr Point kFirstRow = {240, 135};
 constexpr int kMySeen = 5;
-constexpr Point kBackButton = {63, 31};
 constexpr Point kCornerButton = {416, 31};  // Search, Logout or Put comment.
 // The login page.
 constexpr Point kLoginButton = {152, 588};
@@ -39,7 +35,6 @@ constexpr Point kShareButton = {316, 249};
 constexpr Point kCollectButton = {393, 249};
 constexpr Point kUpButton = {364, 338};
 constexpr Point kDownButton = {420, 350};
-constexpr Point kCommentsButton = {391, 402};
 // The post-comment and mail forms.
 constexpr Point kThreePoints = {94, 211};
 constexpr Point kCommentText = {240, 420};
@@ -168,7 +163,7 @@ TEST_F(AccountJourney, SignedInByItselfCommentsActsOnAndSharesAVideo) {
 
   WhenPage(PageType::Featured, [] {
     EXPECT_TRUE(Model().current_user.signed_in);
-    Tap(kFirstRow);
+    Tap(kFirstVideo);
   });
   const auto when_details = [this](Act act) {
     Step(
@@ -249,7 +244,7 @@ TEST_F(AccountJourney, AnSmsShareWithoutAMessagingProgramSaysSo) {
   platform::ChangeSettings(
       [&](platform::Settings& settings) { settings.messaging = {missing.u16string()}; });
   RememberDemoLogin();
-  WhenPage(PageType::Featured, [] { Tap(kFirstRow); });
+  WhenPage(PageType::Featured, [] { Tap(kFirstVideo); });
   Step(
       "the details",
       [this] {
@@ -315,13 +310,13 @@ TEST_F(AccountJourney, WatchedHistoryDeletesAndOpensItsVideos) {
   WhenPage(PageType::History, [&] {
     ASSERT_EQ(listed(), 2);
     Shoot("history");
-    Tap(kFirstRow);
+    Tap(kFirstVideo);
   });
   Step(
       "the item's popup", [] { return ShownMenu() == 17; }, [] { Shoot("history_popup"); });
   WhenMenu(17, CMD_DELETE);
   Step(
-      "the row left", [&] { return NoDialog() && listed() == 1; }, [] { Tap(kFirstRow); });
+      "the row left", [&] { return NoDialog() && listed() == 1; }, [] { Tap(kFirstVideo); });
   WhenMenu(17, CMD_DETAIL);
   WhenPage(PageType::VideoDetail, [&] {
     EXPECT_EQ(Model().video_detail.detail->item_id, platform::FromUtf8(videos[1].id));

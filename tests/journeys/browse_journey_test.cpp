@@ -7,10 +7,8 @@
 namespace vemla::journeys {
 namespace {
 
-constexpr Point kOptionsTab = {432, 712};
 constexpr Point kSettingsButton = {240, 319};
 constexpr Point kClearCacheButton = {240, 303};
-constexpr Point kBackButton = {63, 31};
 
 class BrowseJourney : public ShellJourney {
  protected:

@@ -13,12 +13,8 @@
 namespace vemla::journeys {
 namespace {
 
-constexpr Point kFirstRow = {240, 135};
-constexpr Point kBackButton = {63, 31};
 constexpr Point kSearchButton = {416, 31};
-constexpr Point kChannelsTab = {144, 712};
 // On the detail page.
-constexpr Point kCommentButton = {391, 402};
 constexpr Point kFirstRelated = {102, 540};
 // On the search page.
 constexpr Point kKeywordBox = {189, 124};
@@ -73,7 +69,7 @@ TEST_F(PagesJourney, DetailsRelatedCommentsAndBackToTheSamePlace) {
       [&] {
         scrolled = dialog_.page()->GetHistoryPos();
         EXPECT_GT(scrolled, 0);
-        Tap(kFirstRow);
+        Tap(kFirstVideo);
       });
   WhenDetails([&] { chosen = HeldVideo().item_id; });
   Step(
@@ -81,14 +77,14 @@ TEST_F(PagesJourney, DetailsRelatedCommentsAndBackToTheSamePlace) {
       [&] { return Shown<CVideoDetailPage>()->related().item(0).record()->HasPicture(); },
       [] {
         Shoot("details");
-        Tap(kCommentButton);
+        Tap(kCommentsButton);
       });
   Step(
       "comments",
       [&] { return Shown<CCommentPage>() && Shown<CCommentPage>()->rows().GetCount() > 0; },
       [] {
         Shoot("comments");
-        Tap(kFirstRow);
+        Tap(kFirstVideo);
       });
   Step(
       "the comment popup",
@@ -243,8 +239,8 @@ TEST_F(PagesJourney, CommentsComePageByPage) {
     const auto* page = Shown<CCommentPage>();
     return page ? page->rows().GetCount() : 0;
   };
-  WhenPage(PageType::Featured, [] { Tap(kFirstRow); });
-  WhenDetails([] { Tap(kCommentButton); });
+  WhenPage(PageType::Featured, [] { Tap(kFirstVideo); });
+  WhenDetails([] { Tap(kCommentsButton); });
   Step(
       "comments", [&] { return comments() > 0 && !platform::Screen::wait_cursor(); },
       [&] { first_page = comments(); });
@@ -275,7 +271,7 @@ TEST_F(PagesJourney, CommentsComePageByPage) {
 
 TEST_F(PagesJourney, FailedDetailsTellAndLeaveThePageBare) {
   service_->Inject("/iteminfo", demo::Fault::Status(500));
-  WhenPage(PageType::Featured, [] { Tap(kFirstRow); });
+  WhenPage(PageType::Featured, [] { Tap(kFirstVideo); });
   WhenMessage([](std::u16string text) {
     EXPECT_EQ(text, u"请求失败");
     ClosePopup();

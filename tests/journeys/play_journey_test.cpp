@@ -20,11 +20,6 @@ namespace {
 namespace robot = platform::robot;
 using platform::Screen;
 
-constexpr Point kFirstVideo = {240, 135};
-constexpr Point kDownloadButton = {239, 249};
-constexpr Point kOptionsTab = {432, 712};
-constexpr Point kFirstDownload = {240, 180};
-constexpr Point kFinishedTab = {360, 84};
 // On the turned screen, where the player lies below the title bar: its window is 800 × 428 at
 // y 52, the bar its last 135 rows.
 constexpr int kBarTop = 52 + 293;
@@ -318,7 +313,7 @@ TEST_F(PlayJourney, AFinishedDownloadPlaysOffline) {
       },
       [this] {
         service_.reset();
-        Tap(kFirstDownload);
+        Tap(kFirstTransfer);
       });
   Step(
       "its menu", [=] { return menu(PopupType::FinishedDownload); },

@@ -36,6 +36,20 @@ using testing::Showing;
 using testing::ShownPanel;
 using testing_support::Eventually;
 
+// Where the pen goes in the client area, on the pages that several journeys visit.
+inline constexpr Point kChannelsTab = {144, 712};
+inline constexpr Point kUserSpaceTab = {240, 712};
+inline constexpr Point kUploadTab = {336, 712};
+inline constexpr Point kOptionsTab = {432, 712};
+inline constexpr Point kBackButton = {63, 31};
+inline constexpr Point kFirstVideo = {240, 135};
+/// Of a transfer manager's list, below its tabs.
+inline constexpr Point kFirstTransfer = {240, 180};
+inline constexpr Point kFinishedTab = {360, 84};
+/// Of the details page.
+inline constexpr Point kDownloadButton = {239, 249};
+inline constexpr Point kCommentsButton = {391, 402};
+
 class ShellJourney : public ::testing::Test {
  protected:
   using Act = testing::Steps::Act;

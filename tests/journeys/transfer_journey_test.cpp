@@ -21,13 +21,6 @@
 namespace vemla::journeys {
 namespace {
 
-constexpr Point kFirstRow = {240, 180};
-constexpr Point kFirstVideo = {240, 135};
-constexpr Point kDownloadButton = {239, 249};
-constexpr Point kUserSpaceTab = {240, 712};
-constexpr Point kUploadTab = {336, 712};
-constexpr Point kOptionsTab = {432, 712};
-constexpr Point kFinishedTab = {360, 84};
 // On the upload form.
 constexpr Point kShoot = {239, 161};
 constexpr Point kSelectFile = {382, 257};
@@ -162,7 +155,7 @@ TEST_F(TransferJourney, DownloadPausedOverARestartEndsAsTheServedFile) {
       },
       [] {
         Shoot("download_page_running");
-        Tap(kFirstRow);
+        Tap(kFirstTransfer);
       });
   OnPopup(PopupType::RunningDownload, [] {
     Shoot("popup_running_download");
@@ -172,7 +165,7 @@ TEST_F(TransferJourney, DownloadPausedOverARestartEndsAsTheServedFile) {
       "paused", [&] { return item->state == TransferState::Paused && !ShownPanel(); },
       [&] {
         service_->ClearFaults();
-        Tap(kFirstRow);
+        Tap(kFirstTransfer);
       });
   OnPopup(PopupType::StoppedDownload, [] {
     Shoot("popup_stopped_download");
@@ -196,7 +189,7 @@ TEST_F(TransferJourney, DownloadPausedOverARestartEndsAsTheServedFile) {
         item = std::static_pointer_cast<CDownloadInfo>(page->rows().item(0).record());
         return item->state == TransferState::Paused;
       },
-      [] { Tap(kFirstRow); });
+      [] { Tap(kFirstTransfer); });
   OnPopup(PopupType::StoppedDownload, [] { Tap(MenuButton(PopupType::StoppedDownload, 1)); });
   Step(
       "finished", [&] { return item->state == TransferState::Finished; },
@@ -215,7 +208,7 @@ TEST_F(TransferJourney, DownloadPausedOverARestartEndsAsTheServedFile) {
         const auto ranges = service_->Requests("GET " + video_path);
         ASSERT_GE(ranges.size(), 2u);
         EXPECT_FALSE(ranges.back().Header("range").empty());
-        Tap(kFirstRow);
+        Tap(kFirstTransfer);
       });
   OnPopup(PopupType::FinishedDownload, [] {
     Shoot("popup_finished_download");
@@ -235,7 +228,7 @@ TEST_F(TransferJourney, UploadPickedPausedAndResumedArrivesWholeAndIsListed) {
   SubmitUpload(clip);
   WhenUploadRuns(item, [] {
     Shoot("upload_manager_running");
-    Tap(kFirstRow);
+    Tap(kFirstTransfer);
   });
   OnPopup(PopupType::RunningUpload, [] {
     Shoot("popup_running_upload");
@@ -245,7 +238,7 @@ TEST_F(TransferJourney, UploadPickedPausedAndResumedArrivesWholeAndIsListed) {
       "paused", [&] { return item->state == TransferState::Paused && !ShownPanel(); },
       [this] {
         service_->ClearFaults();
-        Tap(kFirstRow);
+        Tap(kFirstTransfer);
       });
   OnPopup(PopupType::StoppedUpload, [] {
     Shoot("popup_stopped_upload");
@@ -265,7 +258,7 @@ TEST_F(TransferJourney, UploadPickedPausedAndResumedArrivesWholeAndIsListed) {
         const auto uploads = service_->Snapshot().uploads;
         ASSERT_FALSE(uploads.empty());
         EXPECT_EQ(uploads.back().bytes, ReadFile(clip));
-        Tap(kFirstRow);
+        Tap(kFirstTransfer);
       });
   OnPopup(PopupType::FinishedUpload, [] {
     Shoot("popup_finished_upload");
