@@ -1,8 +1,8 @@
 // The client's one dialog, which runs for the whole life of the program. It hosts one page at a
 // time, wires the model and the network client to its window at the start and tears them down at
 // the end, and turns every user action and every finished request into a page, a popup or a
-// request. Its handlers are split by concern: main_navigation.cpp, main_commands.cpp and
-// main_completions.cpp.
+// request. Its handlers are split by concern: main_navigation.cpp, main_commands.cpp,
+// main_completions.cpp and main_upgrade.cpp.
 #pragma once
 
 #include <algorithm>

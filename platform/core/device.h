@@ -1,4 +1,4 @@
-// The profile of the device: its telephony, networks, storage cards and power. The base class is a
+// The profile of the device: its telephony, networks and storage cards. The base class is a
 // desktop computer, with a connected LAN adapter and nothing else; a phone overrides what it has.
 #pragma once
 

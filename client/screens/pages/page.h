@@ -1,6 +1,6 @@
 // The base of every page of the main dialog: its type, the background that it was lent, the
-// controls that get the pen and the paint, and the roles that it plays. Every page shares the
-// frame of page_frame.h.
+// controls that get the pen and the paint, and the roles that it plays. The pages with a title
+// build on the frame of page_frame.h.
 #pragma once
 
 #include "client/model/request_info.h"

@@ -1,6 +1,6 @@
-// The frame that the pages share: a title with a Back and a Search button above, the list area,
-// the navigation bar below; for forms and details, the panel picture that their controls stand
-// on.
+// The frame that the pages with a title share: a title with a Back and a Search button above, the
+// list area, the navigation bar below; for forms and details, the panel picture that their
+// controls stand on.
 #pragma once
 
 #include "client/screens/pages/page.h"
