@@ -54,8 +54,6 @@ class CPlayerBar : public CSkinCtrl {
   const CSkinLabel& elapsed_label() const { return elapsed_; }
   const CSkinLabel& total_label() const { return total_; }
   const CSkinLabel& buffering_label() const { return buffering_; }
-  PlayFace play_state() const { return play_state_; }
-  MuteFace mute_state() const { return mute_state_; }
 
   void OnPenDown(const PenEvent& pen) override;
   void OnPenMove(const PenEvent& pen) override;

@@ -17,8 +17,6 @@ class CPopMsgDlg : public platform::Window {
 
   explicit CPopMsgDlg(std::u16string text) : text_(std::move(text)) {}
 
-  const std::u16string& text() const { return text_; }
-
  private:
   /// Centred horizontally, its bottom edge 10 pixels below two thirds of the screen's height.
   platform::Rect Place(platform::Size screen) const override;

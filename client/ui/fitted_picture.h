@@ -12,7 +12,6 @@ class FittedPicture {
   explicit FittedPicture(platform::Image picture) : picture_(std::move(picture)) {}
 
   explicit operator bool() const { return static_cast<bool>(picture_); }
-  const platform::Image& picture() const { return picture_; }
   platform::Size size() const { return picture_.size(); }
 
   void Draw(platform::Canvas& canvas, const platform::Rect& area) const;

@@ -48,7 +48,6 @@ class CTabBar : public CSkinCtrl {
   int GetCurrent() const { return current_; }
   /// Null when the current index lies outside the tabs.
   CTabItem* GetCurrentItem();
-  std::size_t GetCount() const { return tabs_.size(); }
   CTabItem& tab(std::size_t index) { return *tabs_[index]; }
 
   void Release() override;

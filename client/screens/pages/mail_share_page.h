@@ -21,7 +21,6 @@ class CMailSharePage : public CFramedPage, private FormRole {
   int Submit() override;
 
   CSkinEdit& name() { return name_; }
-  CSkinEdit& recipients() { return recipients_; }
   CTextView& body() { return body_; }
 
  private:

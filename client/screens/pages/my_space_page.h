@@ -21,8 +21,6 @@ class CMySpacePage : public CFramedPage, private ProfileRole {
   void ShowMySpace() override;
   void OnUserPictureArrived() override;
 
-  const CScrollText& details() const { return details_; }
-
  private:
   void LayoutContent(const Rect& page) override;
   void DrawBackground(Canvas& canvas) override;

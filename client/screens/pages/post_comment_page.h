@@ -21,9 +21,6 @@ class CPostCommentPage : public CFramedPage, private FormRole {
   /// 0 when the comment went out; else the user was told what is missing.
   int Submit() override;
 
-  CRadioList& scores() { return scores_; }
-  CTextView& comment() { return comment_; }
-
  private:
   void LayoutContent(const Rect& page) override;
   /// The choices lie on the composed panel, which the first draw makes.

@@ -27,7 +27,6 @@ class CUpgradeDownloadPage : public CPage, private UpgradeRole {
   UpgradeRole* upgrade() override { return this; }
 
   const CUpgradePackageInfo& package() const { return package_; }
-  const CProgressBar& progress() const { return progress_; }
 
  private:
   bool IsCurrentEnd() override { return ++ends_ == starts_; }

@@ -26,7 +26,6 @@ class CVideoDetailPage : public CFramedPage, private DetailRole {
 
   bool loaded() const { return loaded_; }
   const CSkinButton& action(Action action) const { return actions_[action]; }
-  const CScrollText& description() const { return description_; }
   const CRelatedVideoList& related() const { return related_; }
 
   /// What the description shows for the video.

@@ -22,9 +22,6 @@ class CCommentPopup : public CPopupPanel {
   /// The comment to show, set before the popup runs; the record stays the model's.
   void SetComment(std::shared_ptr<const CCommentInfo> comment) { comment_ = std::move(comment); }
 
-  const CTextLabel& header() const { return header_; }
-  const CScrollText& text() const { return text_; }
-
   void Release() override;
 
  private:

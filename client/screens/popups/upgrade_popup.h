@@ -16,9 +16,6 @@ class CUpgradePopup : public CPopupPanel {
   /// -1 for an empty text, which leaves none; else 0.
   int SetTitle(const platform::OptionalText& title);
 
-  const platform::OptionalText& title() const { return title_text_; }
-  const platform::OptionalText& description() const { return description_text_; }
-
   void Release() override;
 
  private:
