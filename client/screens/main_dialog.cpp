@@ -84,7 +84,7 @@ bool CMainDlg::ShowPage(PageType type) {
   return true;
 }
 
-void CMainDlg::CloseClient(int code) {
+void CMainDlg::CloseClient() {
   if (closing_) return;
   closing_ = true;
   platform::Screen::SetWaitCursor(true);
@@ -102,7 +102,7 @@ void CMainDlg::CloseClient(int code) {
   sign_in_background_.Free();
   normal_background_.Free();
   platform::Screen::SetWaitCursor(false);
-  EndModal(code);
+  EndModal(0);
 }
 
 void CMainDlg::ApplyFullScreenLayout() {

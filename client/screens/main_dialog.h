@@ -39,7 +39,7 @@ class CMainDlg : public platform::Window, private ServerActions {
   /// False, leaving the page on screen, for a type that has no page; type None closes the client.
   bool ShowPage(PageType type);
   /// Tears the client down, once, and ends the dialog.
-  void CloseClient(int code = 0);
+  void CloseClient();
   /// Refuses an address that can't be played, with a message; else plays it and returns when the
   /// player closes. Either way the screen is upright again afterwards.
   void PlayVideoChecked(const platform::OptionalText& title, const platform::OptionalText& address,
