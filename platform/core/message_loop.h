@@ -41,7 +41,6 @@ class Timer {
  public:
   void Start(Clock::duration period, Work tick);
   void Stop() { state_.reset(); }
-  bool running() const { return state_ != nullptr; }
 
   struct State;
 

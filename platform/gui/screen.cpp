@@ -88,7 +88,5 @@ void Screen::BringToFront() {
 }
 
 Window* Screen::ActiveDialog() { return WindowStack::Get().ActiveDialog(); }
-Window* Screen::TopWindow() { return WindowStack::Get().TopWindow(); }
-bool Screen::quitting() { return WindowStack::Get().quitting(); }
 
 }  // namespace platform

@@ -29,12 +29,8 @@ class Screen {
   static bool wait_cursor();
   static void BringToFront();
 
-  /// The dialog that has the input, and the topmost window of any kind. Null when there is none.
+  /// The dialog that has the input. Null when there is none.
   static Window* ActiveDialog();
-  static Window* TopWindow();
-
-  /// Whether the dialogs are being ended: see Window::OnQuit.
-  static bool quitting();
 
  private:
   struct Session;
