@@ -29,8 +29,6 @@ class Decoder {
   /// The stream jumps.
   void Flush();
 
-  const CCodecBase& codec() const { return *codec_; }
-
  private:
   explicit Decoder(std::unique_ptr<CCodecBase> codec) : codec_(std::move(codec)) {}
   int Pull(Result result, const Sink& sink, FlowState flow);

@@ -156,7 +156,6 @@ class Section {
   Section& operator=(const Section&) = delete;
   ~Section();
 
-  int64_t end() const { return end_; }
   bool cut_short() const { return cut_short_; }
 
  private:

@@ -17,7 +17,6 @@ class IcyMetadataFilter {
 
   /// 0 for a stream without metadata.
   void Start(int64_t interval);
-  int64_t interval() const { return interval_; }
 
   /// Removes the metadata from `data` in place and gives the count of audio bytes left at its
   /// start. Blocks may be split over calls; each whole one that isn't empty goes to `handler`.

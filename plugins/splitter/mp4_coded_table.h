@@ -53,7 +53,6 @@ class CodedTable {
   }
 
   bool empty() const { return count_ == 0; }
-  int64_t count() const { return count_; }
   const std::vector<uint8_t>& bytes() const { return bytes_; }
 
  private:
