@@ -11,7 +11,6 @@ struct Fault {
   enum class Kind {
     None,
     Canned,
-    Redirect,
     Silence,
     Cut,
     Stall,
@@ -25,7 +24,6 @@ struct Fault {
   static Fault Status(int status) { return {Kind::Canned, status, "<html>Out of order</html>"}; }
   /// This body with status 200 in place of the real one: garbage, nothing, or JSON of your own.
   static Fault Body(std::string body) { return {Kind::Canned, 200, std::move(body)}; }
-  static Fault Redirect(std::string address) { return {Kind::Redirect, 302, std::move(address)}; }
   /// No answer at all until the faults are cleared.
   static Fault Silence() { return {Kind::Silence}; }
   /// Announces the whole body and hangs up after so many bytes of it.

@@ -174,9 +174,6 @@ class HttpServer::Listener : public httplib::Server {
 
   Reply Answer(const Request& request, const Fault& fault) const {
     if (fault.kind == Kind::Canned) return Reply::Text(fault.text, fault.status);
-    if (fault.kind == Kind::Redirect) {
-      return {.status = fault.status, .headers = {{"Location", fault.text}}};
-    }
     Reply reply = handlers_.answer(request);
     httplib::Ranges ranges;
     if (httplib::detail::parse_range_header(request.Header("range"), ranges) && !ranges.empty()) {
