@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/stream.h"
+#include "platform/core/bytes.h"
 #include "plugins/network/http_stream.h"
 #include "plugins/splitter/asf_format.h"
 #include "tests/plugins/clips.h"
@@ -134,7 +135,8 @@ class Reader {
     splitter::AsfRegister();
     host_.comments = [this](std::u16string_view text) { comments.emplace_back(text); };
     node_ = NodeCreate<CFormatBase>(node_class, host_);
-    node_->readers.push_back({std::make_unique<FormatReader>(AsBytes(bytes_)), std::nullopt, 0});
+    node_->readers.push_back(
+        {std::make_unique<FormatReader>(platform::AsBytes(bytes_)), std::nullopt, 0});
     node_->file_size = std::ssize(bytes_);
     result = node_->init(*node_);
   }

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/bytes.h"
 #include "plugins/splitter/mpeg_ps.h"
 #include "tests/plugins/clips.h"
 #include "tests/plugins/splitter/movie_fixture.h"
@@ -168,7 +169,8 @@ class Direct {
     splitter::MpegRegister();
     host_.errors = [this](int number, std::u16string_view) { errors.push_back(number); };
     node_ = NodeCreate<CFormatBase>(splitter::kMpegClass, host_);
-    node_->readers.push_back({std::make_unique<FormatReader>(AsBytes(bytes_)), std::nullopt, 0});
+    node_->readers.push_back(
+        {std::make_unique<FormatReader>(platform::AsBytes(bytes_)), std::nullopt, 0});
     EXPECT_EQ(node_->init(*node_), Result::Ok);
   }
 
