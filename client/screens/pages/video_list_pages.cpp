@@ -29,8 +29,6 @@ const PagedListModel<CVideoInfo>& PagedModel(VideoSource source) {
 
 }  // namespace
 
-const VideoListPageKind& FeaturedPageKind() { return kKinds[0]; }
-
 const VideoListPageKind& VideoListPageKindOf(PageType type) {
   return *std::ranges::find(kKinds, type, &VideoListPageKind::type);
 }

@@ -48,7 +48,6 @@ class CVideoListPages : public CFramedPage, private ListRole {
 /// Creates a list of videos in the look that every list of videos has, over the page's background.
 void CreateVideoRows(CVideoBrowseList& rows, platform::Window& host, const CMemCanvas* background);
 
-const VideoListPageKind& FeaturedPageKind();
 const VideoListPageKind& VideoListPageKindOf(PageType type);
 
 }  // namespace vemla

@@ -44,7 +44,7 @@ class VideoListPagesTest : public ::testing::Test {
   testing_support::ScratchHome home_;
   testing_support::HeadlessScreen screen_;
   testing::Backdrop host_;
-  CVideoListPages page_{FeaturedPageKind()};
+  CVideoListPages page_{VideoListPageKindOf(PageType::Featured)};
 };
 
 TEST_F(VideoListPagesTest, BackShowsTheHeldListAtItsPlaceOnce) {
