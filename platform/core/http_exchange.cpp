@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include <curl/curl.h>
@@ -114,7 +115,8 @@ class HttpExchange::Transfer {
   }
 
   void Take(std::span<std::uint8_t> buffer) {
-    std::ranges::copy(Unread().first(buffer.size()), buffer.begin());
+    // Not std::ranges::copy, which made a byte loop of this and took a fifth of a download.
+    if (!buffer.empty()) std::memcpy(buffer.data(), Unread().data(), buffer.size());
     taken_ += buffer.size();
     if (Unread().empty()) {
       incoming_.clear();
