@@ -47,7 +47,6 @@ class KineticScroller {
     bool snap_back_from_start = false;
   };
 
-  explicit KineticScroller(ScrollClient& client) : KineticScroller(client, Options{}) {}
   KineticScroller(ScrollClient& client, Options options) : client_(client), options_(options) {}
   KineticScroller(const KineticScroller&) = delete;
   KineticScroller& operator=(const KineticScroller&) = delete;

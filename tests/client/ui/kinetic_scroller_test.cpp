@@ -55,7 +55,7 @@ class KineticScrollerTest : public ::testing::Test {
   }
 
   Recorder client_;
-  KineticScroller scroller_{client_};
+  KineticScroller scroller_{client_, {}};
 };
 
 TEST_F(KineticScrollerTest, ContentThatFitsFollowsNoPen) {
