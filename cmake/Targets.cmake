@@ -18,8 +18,14 @@ function(vemla_test name)
   if(arg_NEEDS)
     add_dependencies(${name} ${arg_NEEDS})
   endif()
+  # The leak check's tracer faults at exit, in some runs, on the sanitizer's own record of a
+  # library's thread-local blocks; the blocks stay reachable through the thread's table of them.
+  set(environment)
+  if(VEMLA_SANITIZE MATCHES "address")
+    set(environment ENVIRONMENT ASAN_OPTIONS=intercept_tls_get_addr=0)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                       TEST_PREFIX ${name}. PROPERTIES TIMEOUT 300)
+                       TEST_PREFIX ${name}. PROPERTIES TIMEOUT 300 ${environment})
 endfunction()
 
 # vemla_plugin(NAME ENTRY file SOURCES ... [LIBRARIES ...])
