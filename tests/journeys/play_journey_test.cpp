@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 
 #include "client/screens/pages/transfer_pages.h"
 #include "client/screens/pages/video_detail_page.h"
@@ -331,6 +332,8 @@ struct Failure {
   std::function<void(demo::Service&, const std::string& path)> make;
   bool user_returns;  ///< The player waits for the rest until the user returns.
 };
+/// By name: gtest would otherwise print the bytes of the record, padding and all.
+void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
 
 class FailingJourney : public PlayJourney, public ::testing::WithParamInterface<Failure> {};
 
