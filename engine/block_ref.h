@@ -4,17 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
-#include <string_view>
 #include <vector>
+
+#include "platform/core/bytes.h"
 
 namespace engine {
 
-using Bytes = std::span<const uint8_t>;
-
-inline std::string_view AsChars(Bytes bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
+/// A view of bytes; the engine's name for the platform's.
+using Bytes = platform::ByteView;
+using platform::AsChars;
 
 /// A run of bytes as a chain of pieces, each of which keeps its block alive.
 class BlockRef {
