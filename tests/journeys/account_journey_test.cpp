@@ -23,7 +23,6 @@ namespace {
 
 constexpr Point kProcessingTab = {240, 84};
 constexpr int kMySeen = 5;
-constexpr Point kCornerButton = {416, 31};  // Search, Logout or Put comment.
 // The login page.
 constexpr Point kLoginButton = {152, 588};
 constexpr Point kRegisterButton = {328, 588};

@@ -13,7 +13,6 @@
 namespace vemla::journeys {
 namespace {
 
-constexpr Point kSearchButton = {416, 31};
 // On the detail page.
 constexpr Point kFirstRelated = {102, 540};
 // On the search page.
@@ -164,7 +163,7 @@ TEST_F(PagesJourney, ChannelsAndAChannelsVideos) {
 
 TEST_F(PagesJourney, SearchWithAChineseKeywordAndFallBackToTheRanking) {
   std::size_t rankings = 0;
-  WhenPage(PageType::Featured, [] { Tap(kSearchButton); });
+  WhenPage(PageType::Featured, [] { Tap(kCornerButton); });
   Step(
       "the ranking with thumbnails",
       [&] {

@@ -42,6 +42,8 @@ inline constexpr Point kUserSpaceTab = {240, 712};
 inline constexpr Point kUploadTab = {336, 712};
 inline constexpr Point kOptionsTab = {432, 712};
 inline constexpr Point kBackButton = {63, 31};
+/// The header's right button: Search, Logout or Put comment, as the page has it.
+inline constexpr Point kCornerButton = {416, 31};
 inline constexpr Point kFirstVideo = {240, 135};
 /// Of a transfer manager's list, below its tabs.
 inline constexpr Point kFirstTransfer = {240, 180};
