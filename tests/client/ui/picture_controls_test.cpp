@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "client/ui/skin_button.h"
 #include "client/ui/skin_files.h"
 #include "client/ui/skin_image.h"
@@ -11,6 +7,7 @@
 #include "platform/core/message_loop.h"
 #include "tests/client/ui/host_window.h"
 #include "tests/support/messages.h"
+#include "tests/support/png_bytes.h"
 
 namespace vemla {
 namespace {
@@ -22,11 +19,9 @@ using testing::HostWindow;
 
 /// A PNG of one colour.
 platform::Bytes Png(Color color, Size size = {8, 8}) {
-  Canvas canvas(size, color);
-  const auto file = std::filesystem::temp_directory_path() / "vemla-ui-picture.png";
-  EXPECT_TRUE(canvas.ToImage().SavePng(file));
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  const platform::Bytes bytes = testing_support::PngBytes(Canvas(size, color).ToImage());
+  EXPECT_FALSE(bytes.empty());
+  return bytes;
 }
 
 class PictureControlsTest : public ::testing::Test {

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "client/ui/lists/column_list.h"
 #include "client/ui/lists/comment_list.h"
@@ -18,6 +16,7 @@
 #include "client/ui/ui_messages.h"
 #include "tests/client/ui/host_window.h"
 #include "tests/support/messages.h"
+#include "tests/support/png_bytes.h"
 
 namespace vemla {
 namespace {
@@ -425,13 +424,11 @@ TEST_F(VideoBrowseListTest, AThumbnailOutOfViewIsPaintedOnlyWhenTheRowComesBack)
   EXPECT_TRUE(list_.item(0).HasCanvases());
   EXPECT_FALSE(list_.item(7).HasCanvases());
 
-  Canvas green({16, 16}, platform::Rgb(0x00C000));
-  const auto file = std::filesystem::path(::testing::TempDir()) / "vemla-thumbnail.png";
-  ASSERT_TRUE(green.ToImage().SavePng(file));
-  std::ifstream in(file, std::ios::binary);
+  const platform::Bytes green =
+      testing_support::PngBytes(Canvas({16, 16}, platform::Rgb(0x00C000)).ToImage());
+  ASSERT_FALSE(green.empty());
   for (int i : {0, 7}) {
-    videos[i]->picture.assign(std::istreambuf_iterator<char>(in), {});
-    in.seekg(0);
+    videos[i]->picture.assign(green.begin(), green.end());
     list_.OnImageArrived(videos[i].get());
   }
   EXPECT_EQ(host_.Paint().PixelAt({80, 50}), platform::Rgb(0x00C000));
