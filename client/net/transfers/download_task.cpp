@@ -1,14 +1,12 @@
 #include "client/net/transfers/download_task.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "client/model/data_center.h"
 #include "client/net/connection_manager.h"
-#include "client/net/http_status.h"
 #include "client/net/transfers/download_names.h"
 #include "platform/core/file.h"
 #include "platform/core/paths.h"
@@ -19,36 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using Action = TransferAction;
 
-/// The first byte and the size that a Content-Range names ("bytes 10-99/100", "bytes */100").
-struct ContentRange {
-  std::optional<std::uint64_t> first;
-  std::optional<std::uint64_t> size;
-};
-
-std::optional<std::uint64_t> ReadNumber(std::string_view text) {
-  std::uint64_t number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return error == std::errc() && end != text.data() ? std::optional(number) : std::nullopt;
-}
-
-ContentRange ReadContentRange(const std::optional<std::string>& header) {
-  constexpr std::string_view kUnit = "bytes ";
-  if (!header || !header->starts_with(kUnit)) return {};
-  const std::string_view range = std::string_view(*header).substr(kUnit.size());
-  const auto slash = range.find('/');
-  if (slash == range.npos) return {};
-  return {range.starts_with('*') ? std::nullopt : ReadNumber(range),
-          ReadNumber(range.substr(slash + 1))};
-}
-
-/// "Finished" means that the whole video is there under its own name.
-Action Complete(platform::File& file, const DownloadPlace& place) {
-  if (!file.Close()) return Action::Fail;
-  std::error_code error;
-  fs::rename(place.temporary, place.final_path, error);
-  return error ? Action::Fail : Action::Finish;
-}
-
 }  // namespace
 
 void CDownloadTask::Run() {
@@ -57,113 +25,162 @@ void CDownloadTask::Run() {
 
 std::optional<Action> CDownloadTask::Download() {
   if (!CConnectionManager::GetInstance().Connect()) return Action::Fail;
-  std::optional<fs::path> folder;
-  std::u16string url;
-  std::u16string user_agent;
+  const auto source = ReadSource();
+  if (!source) return std::nullopt;
+  if (!source->folder) return Action::Fail;
+  std::error_code error;
+  fs::create_directories(*source->folder, error);
+
+  const auto place = ChoosePlace(*source->folder);
+  if (!place) return std::nullopt;
+  if (FinishedBefore(*place)) {
+    download_.done_bytes = download_.total_bytes.load();
+    return Action::Finish;
+  }
+  auto file = platform::File::Open(place->temporary, platform::File::Mode::Append);
+  if (!file) return Action::Fail;
+
+  for (;;) {
+    const auto outcome = Fetch(*file, *source);
+    if (!outcome) return std::nullopt;
+    switch (*outcome) {
+      case DownloadOutcome::More: continue;
+      case DownloadOutcome::Finished: return Complete(*file, *place);
+      // What came is kept, and the rest can follow later.
+      case DownloadOutcome::Cut: return Action::Pause;
+      case DownloadOutcome::Failed: return Action::Fail;
+    }
+  }
+}
+
+std::optional<CDownloadTask::Source> CDownloadTask::ReadSource() {
+  Source source;
   if (!ApplyOnUiThread([&] {
-        folder = platform::HostPath(OrEmpty(download_.folder));
-        url = OrEmpty(download_.video_url);
-        user_agent = OrEmpty(CDataCenter::GetInstance().identity.params.ua);
+        source.folder = platform::HostPath(OrEmpty(download_.folder));
+        source.url = OrEmpty(download_.video_url);
+        source.user_agent = OrEmpty(CDataCenter::GetInstance().identity.params.ua);
       })) {
     return std::nullopt;
   }
-  if (!folder) return Action::Fail;
-  std::error_code error;
-  fs::create_directories(*folder, error);
-
-  const auto name = ChooseName(*folder);
-  if (!name) return std::nullopt;
-  DownloadPlace place{.final_path = *folder / ToUtf8(*name)};
-  place.temporary = place.final_path;
-  place.temporary += ToUtf8(kTemporarySuffix);
-
-  auto file = platform::File::Open(place.temporary, platform::File::Mode::Append);
-  const auto length_on_disk = file ? file->Size() : std::nullopt;
-  if (!length_on_disk) return Action::Fail;
-  std::uint64_t position = *length_on_disk;
-  download_.done_bytes = position;
-
-  http_.ClearHeaders();
-  if (position > 0) {
-    static_cast<void>(
-        http_.AddHeader(u"Range", FromUtf8("bytes=" + std::to_string(position) + "-")));
-  }
-  if (stopped()) return std::nullopt;
-  if (http_.OpenGet(url, CConnectionManager::GetInstance().GetProxy(), user_agent) !=
-      HttpCode::Ok) {
-    return Failure();
-  }
-
-  const int status = http_.Status().value_or(0);
-  const ContentRange range = ReadContentRange(http_.ResponseHeader("Content-Range"));
-  if (status == kHttpRangeNotSatisfiable && position > 0 && range.size == position) {
-    // The whole video was there already; only its name was missing.
-    download_.total_bytes = position;
-    return Complete(*file, place);
-  }
-  // Anything else, an error page above all, is not the video.
-  if (status != kHttpOk && status != kHttpPartialContent) return Action::Fail;
-  const auto length = http_.ContentLength();
-  if (!length) return Action::Fail;
-  if (status == kHttpOk && position > 0) {
-    // The server sends the whole video, not the rest of it.
-    if (!file->Resize(0)) return Failure();
-    position = 0;
-    download_.done_bytes = 0;
-  }
-  // Bytes from elsewhere would spoil what is there.
-  if (status == kHttpPartialContent && range.first != position) return Action::Fail;
-
-  const std::uint64_t total = position + *length;
-  download_.total_bytes = total;
-  if (*length == 0) return Complete(*file, place);
-
-  return Receive(*file, position, total, place);
+  return source;
 }
 
-std::optional<std::u16string> CDownloadTask::ChooseName(const fs::path& folder) {
+std::optional<DownloadPlace> CDownloadTask::ChoosePlace(const fs::path& folder) {
+  const auto place_of = [&](std::u16string_view name) {
+    DownloadPlace place{.final_path = folder / ToUtf8(name)};
+    place.temporary = place.final_path;
+    place.temporary += ToUtf8(kTemporarySuffix);
+    return place;
+  };
   // Unique against the other downloads too, so that no two share a temporary file; the row keeps
   // the name for the next run.
-  std::u16string name;
+  std::optional<DownloadPlace> place;
   if (!ApplyOnUiThread([&] {
         auto& downloads = CDataCenter::GetInstance().downloads;
+        const std::u16string_view current = OrEmpty(download_.file_name);
+        // The name that this download gave its video is its own.
+        if (FinishedBefore(place_of(current))) {
+          place = place_of(current);
+          return;
+        }
         const auto taken = [&](std::u16string_view candidate) {
           return std::ranges::any_of(downloads.Downloads(), [&](const auto& other) {
             return other.get() != &download_ && other->state != TransferState::Deleted &&
                    other->folder == download_.folder && OrEmpty(other->file_name) == candidate;
           });
         };
-        name = UniqueFileName(folder, OrEmpty(download_.file_name), taken);
+        const std::u16string name = UniqueFileName(folder, current, taken);
         if (download_.file_name != name) {
           download_.file_name = name;
           downloads.SaveFileName(download_);
         }
+        place = place_of(name);
       })) {
     return std::nullopt;
   }
-  return name;
+  return place;
 }
 
-std::optional<Action> CDownloadTask::Receive(platform::File& file, std::uint64_t position,
-                                             std::uint64_t total, const DownloadPlace& place) {
+bool CDownloadTask::FinishedBefore(const DownloadPlace& place) const {
+  // The size is stored before the name is given, so a video of that size under the name, with no
+  // temporary file left, is this download's.
+  const std::uint64_t total = download_.total_bytes;
+  std::error_code error;
+  if (total == 0 || fs::exists(place.temporary, error) || error) return false;
+  const auto size = fs::file_size(place.final_path, error);
+  return !error && size == total;
+}
+
+std::optional<DownloadOutcome> CDownloadTask::Fetch(platform::File& file, const Source& source) {
+  const auto length_on_disk = file.Size();
+  if (!length_on_disk) return DownloadOutcome::Failed;
+  const std::uint64_t held = *length_on_disk;
+  download_.done_bytes = held;
+
+  http_.ClearHeaders();
+  if (held > 0) {
+    static_cast<void>(http_.AddHeader(u"Range", FromUtf8("bytes=" + std::to_string(held) + "-")));
+  }
+  const auto failed = [&] {
+    return stopped() ? std::nullopt : std::optional(DownloadOutcome::Failed);
+  };
+  if (stopped()) return std::nullopt;
+  if (http_.OpenGet(source.url, CConnectionManager::GetInstance().GetProxy(), source.user_agent) !=
+      HttpCode::Ok) {
+    return failed();
+  }
+  const DownloadAnswer answer{.status = http_.Status().value_or(0),
+                              .content_length = http_.ContentLength(),
+                              .content_range = http_.ResponseHeader("Content-Range")};
+  std::uint64_t came = 0;
+  if (const auto place = PlaceBody(answer, held)) {
+    download_.total_bytes = place->total;
+    const auto received = Receive(file, *place, held);
+    if (!received) return failed();
+    came = *received;
+  }
+  return JudgeAnswer(answer, held, came);
+}
+
+std::optional<std::uint64_t> CDownloadTask::Receive(platform::File& file, const BodyPlace& place,
+                                                    std::uint64_t held) {
+  const std::uint64_t length = place.end - place.first;
+  // A whole video in answer to a range begins with what the file holds already.
+  const std::uint64_t known = held - place.first;
   std::vector<std::uint8_t> buffer(kChunk);
-  while (position < total) {
+  std::uint64_t came = 0;
+  while (came < length) {
     if (stopped()) return std::nullopt;
     std::size_t count = 0;
     if (http_.Read(buffer, count) != HttpCode::Ok) {
-      if (stopped()) return std::nullopt;
-      // The server hung up early: what arrived is kept, and the rest can follow later.
-      return http_.BodyCut() ? Action::Pause : Action::Fail;
+      // A server that hung up early leaves the body short; anything else fails the run.
+      if (stopped() || !http_.BodyCut()) return std::nullopt;
+      break;
     }
-    if (count == 0) return Action::Pause;
-    count = static_cast<std::size_t>(std::min<std::uint64_t>(count, total - position));
-    if (!file.Write(ByteView(buffer).first(count))) return Failure();
-    position += count;
-    download_.done_bytes = position;
-    if (position == total) return Complete(file, place);
-    ReportProgress();
+    if (count == 0) break;
+    count = static_cast<std::size_t>(std::min<std::uint64_t>(count, length - came));
+    const std::uint64_t from = std::max(came, known);
+    const std::uint64_t before = came;
+    came += count;
+    if (came <= from) continue;
+    if (!file.Write(ByteView(buffer).subspan(from - before, came - from))) return std::nullopt;
+    download_.done_bytes = place.first + came;
+    if (place.first + came < place.total) ReportProgress();
   }
-  return Action::Fail;
+  return came;
+}
+
+std::optional<Action> CDownloadTask::Complete(platform::File& file, const DownloadPlace& place) {
+  const auto size = file.Size();
+  if (!size || !file.Close()) return Failure();
+  download_.done_bytes = *size;
+  download_.total_bytes = *size;
+  if (!ApplyOnUiThread([&] { CDataCenter::GetInstance().downloads.SaveProgress(download_); })) {
+    return std::nullopt;
+  }
+  std::error_code error;
+  fs::rename(place.temporary, place.final_path, error);
+  return error ? Action::Fail : Action::Finish;
 }
 
 }  // namespace vemla

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "client/net/transfers/download_answer.h"
 #include "client/net/transfers/transfer_task.h"
 #include "platform/core/file.h"
 
@@ -28,16 +29,32 @@ class CDownloadTask final : public CTransferTask {
   ~CDownloadTask() override { Stop(); }
 
  private:
+  /// What a run reads from the item before it starts.
+  struct Source {
+    std::optional<std::filesystem::path> folder;
+    std::u16string url;
+    std::u16string user_agent;
+  };
+
   void Run() override;
   /// How the run ended; none when it was stopped.
   std::optional<TransferAction> Download();
+  /// None when the run was stopped.
+  std::optional<Source> ReadSource();
   /// The item's name, made unique in its folder and among the downloads, and kept; none when
   /// the run was stopped.
-  std::optional<std::u16string> ChooseName(const std::filesystem::path& folder);
-  /// The rest of the reply's body, from the position of the file to the total, and the final name
-  /// once all is there.
-  std::optional<TransferAction> Receive(platform::File& file, std::uint64_t position,
-                                        std::uint64_t total, const DownloadPlace& place);
+  std::optional<DownloadPlace> ChoosePlace(const std::filesystem::path& folder);
+  /// Whether an earlier run gave the whole video its name and then ended before it could say so.
+  bool FinishedBefore(const DownloadPlace& place) const;
+  /// One request for the rest, from the file's end, and its body written there.
+  std::optional<DownloadOutcome> Fetch(platform::File& file, const Source& source);
+  /// Writes the body's bytes past those that the file holds, and gives the count that came; none
+  /// when a read or a write failed, or the run was stopped.
+  std::optional<std::uint64_t> Receive(platform::File& file, const BodyPlace& place,
+                                       std::uint64_t held);
+  /// Closes the whole video and gives it its name, with its size stored first, so that a run cut
+  /// off in between finds it finished.
+  std::optional<TransferAction> Complete(platform::File& file, const DownloadPlace& place);
 
   CDownloadInfo& download_;
 };

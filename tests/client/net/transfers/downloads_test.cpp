@@ -7,6 +7,7 @@
 #include "platform/core/paths.h"
 #include "tests/client/net/transfers/transfer_fixture.h"
 #include "tests/support/fake_device.h"
+#include "tests/support/scripted_server.h"
 
 extern char** environ;
 
@@ -18,7 +19,6 @@ using State = TransferState;
 
 constexpr std::size_t kSize = 300'000;
 constexpr std::size_t kPart = 100'000;
-constexpr char kChildUrl[] = "VEMLA_TEST_DOWNLOAD_URL";
 
 std::string VideoPath() { return "/generated/" + std::to_string(kSize) + ".mp4"; }
 
@@ -60,6 +60,17 @@ class Downloads : public TransferTest {
     EXPECT_FALSE(fs::exists(TemporaryPath(item)));
     EXPECT_EQ(item.done_bytes, kSize);
     EXPECT_EQ(item.total_bytes, kSize);
+  }
+
+  /// The stored download, which the next start finds paused, resumed until it has finished; null
+  /// when it doesn't finish.
+  std::shared_ptr<CDownloadInfo> ResumeAtTheNextStart() {
+    CDataCenter::DestroyInstance();
+    const auto item = model().downloads.Downloads().at(0);
+    EXPECT_EQ(item->state, State::Paused);
+    StartSchedulers();
+    Command(item, TransferAction::Resume);
+    return AwaitState(*item, State::Finished) ? item : nullptr;
   }
 
   std::vector<std::u16string> told_;
@@ -201,6 +212,150 @@ TEST_F(Downloads, FinishAVideoThatWasWholeBeforeItGotItsName) {
   ExpectWhole(*item);
 }
 
+TEST_F(Downloads, FindAVideoFinishedBeforeItsEndWasStored) {
+  // What a client killed between naming the whole video and storing its end leaves behind: the
+  // size stored, the video under its name, and no temporary file.
+  fs::create_directories(Folder());
+  WriteFile(Folder() / "killed.mp4", Video());
+  CDownloadInfo row;
+  row.video_url = FromUtf8(service_.Url(VideoPath()));
+  row.item_id = u"7001";
+  row.folder = u"\\My Documents\\VemlaDownload";
+  row.file_name = u"killed.mp4";
+  row.total_bytes = kSize;
+  row.done_bytes = kSize;
+  row.state = State::Running;
+  ASSERT_TRUE(CLocalDb().InsertDownloadRow(row));
+
+  const auto item = ResumeAtTheNextStart();
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->file_name, u"killed.mp4");
+  ExpectWhole(*item);
+  EXPECT_TRUE(service_.Requests(VideoPath()).empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1);
+}
+
+/// Downloads from a loopback server whose answers the case writes, as servers of every kind give
+/// them.
+class DownloadAnswers : public Downloads {
+ protected:
+  static constexpr std::size_t kServedSize = 39687;
+  static constexpr std::size_t kHeld = 5000;
+
+  DownloadAnswers() {
+    std::uint32_t seed = 12345;
+    for (char& byte : served_) byte = static_cast<char>((seed = seed * 1103515245 + 12345) >> 24);
+  }
+
+  /// A download of its own, with the first bytes of the served file already in its temporary file.
+  std::shared_ptr<CDownloadInfo> AddResumed(const std::u16string& title) {
+    ShowVideo(title, title, server_.Url("/v.mp4"));
+    fs::create_directories(Folder());
+    WriteFile(Folder() / (ToUtf8(title) + ".mp4.temp"), served_.substr(0, kHeld));
+    return Add();
+  }
+
+  /// What the file holds, under either name, begins with the bytes that it held and is a piece of
+  /// the served file.
+  void ExpectNothingLost(const CDownloadInfo& item) const {
+    const bool finished = fs::exists(FinalPath(item));
+    const std::string bytes = ReadFile(finished ? FinalPath(item) : TemporaryPath(item));
+    EXPECT_GE(bytes.size(), kHeld);
+    // The offset of the first byte that differs, rather than all of them.
+    EXPECT_EQ(std::ranges::mismatch(bytes, served_).in1 - bytes.begin(), bytes.size());
+    EXPECT_EQ(finished, item.state == State::Finished);
+    if (finished) {
+      EXPECT_EQ(bytes.size(), served_.size());
+    }
+  }
+
+  /// The first answer as given, the later ones as a server of files gives them.
+  void AnswerFirst(testing_support::RawReply first) {
+    server_.AnswerWith([first = std::move(first), honest = testing_support::RangedFile(served_),
+                        answered = false](const testing_support::RawRequest& request) mutable {
+      return std::exchange(answered, true) ? honest(request) : first;
+    });
+  }
+
+  /// A 206 of the rest from the position, its headers as given.
+  std::string Rest(std::size_t from, const std::string& headers) const {
+    return "HTTP/1.1 206 Partial\r\nConnection: close\r\n" + headers + "\r\n" +
+           served_.substr(from);
+  }
+
+  std::string served_ = std::string(kServedSize, '\0');
+  testing_support::ScriptedServer server_;
+};
+
+TEST_F(DownloadAnswers, NeverFinishAnotherFileAndLoseNoByte) {
+  using testing_support::RawReply;
+  const std::string whole = "Content-Range: bytes 5000-39686/39687\r\n";
+  const struct {
+    const char* name;
+    RawReply answer;
+    State end;
+  } kCases[] = {
+      {"200 with no body", RawReply::Ok(""), State::Failed},
+      {"200 of no length",
+       {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + served_},
+       State::Failed},
+      {"200 cut short", RawReply::Ok(served_).CutBy(30000), State::Paused},
+      {"206 shorter than the rest",
+       RawReply::Status(206, served_.substr(kHeld, 10000),
+                        "Content-Range: bytes 5000-14999/39687\r\n"),
+       State::Finished},
+      {"206 from the first byte",
+       RawReply::Status(206, served_, "Content-Range: bytes 0-39686/39687\r\n"), State::Failed},
+      {"206 past the whole",
+       RawReply::Status(206, served_.substr(kHeld), "Content-Range: bytes 5000-39686/20000\r\n"),
+       State::Failed},
+      {"206 longer than its length",
+       {Rest(kHeld, "Content-Length: 10000\r\n" + whole)},
+       State::Finished},
+      {"206 shorter than its length",
+       RawReply::Status(206, served_.substr(kHeld), whole).CutBy(20000), State::Paused},
+      {"416 of no size", RawReply::Status(416), State::Failed},
+      {"416 of the whole size", RawReply::Status(416, "", "Content-Range: bytes */39687\r\n"),
+       State::Failed},
+  };
+  StartSchedulers();
+  int number = 0;
+  for (const auto& [name, answer, end] : kCases) {
+    SCOPED_TRACE(name);
+    AnswerFirst(answer);
+    const auto item = AddResumed(u"片" + FromUtf8(std::to_string(++number)));
+    ASSERT_TRUE(AwaitState(*item, end));
+    EXPECT_EQ(server_.requests().at(0).Header("Range"), "bytes=5000-");
+    ExpectNothingLost(*item);
+    if (end != State::Finished) {
+      Command(item, TransferAction::Resume);
+      ASSERT_TRUE(AwaitState(*item, State::Finished));
+      ExpectNothingLost(*item);
+    }
+    EXPECT_EQ(item->done_bytes, kServedSize);
+    EXPECT_EQ(item->total_bytes, kServedSize);
+  }
+}
+
+TEST_F(DownloadAnswers, GoOnUntilWholeFromAServerThatCapsTheirRanges) {
+  server_.AnswerWith([&](const testing_support::RawRequest& request) {
+    const std::size_t first = std::stoul(request.Header("Range")->substr(6));
+    const std::size_t last = std::min(first + 9999, kServedSize - 1);
+    return testing_support::RawReply::Status(
+        206, std::string_view(served_).substr(first, last - first + 1),
+        "Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
+            std::to_string(kServedSize) + "\r\n");
+  });
+  StartSchedulers();
+  const auto item = AddResumed(u"capped");
+  ASSERT_TRUE(AwaitState(*item, State::Finished));
+  ExpectNothingLost(*item);
+  std::vector<std::string> ranges;
+  for (const auto& request : server_.requests()) ranges.push_back(*request.Header("Range"));
+  EXPECT_THAT(ranges,
+              testing::ElementsAre("bytes=5000-", "bytes=15000-", "bytes=25000-", "bytes=35000-"));
+}
+
 /// Lets the files of this process grow no further than the limit while it lives.
 class FileSizeLimit {
  public:
@@ -232,33 +387,19 @@ TEST_F(Downloads, FailAWriteThatTheDiskRefusesAndResumeLater) {
   ExpectWhole(*item);
 }
 
-// Runs only as the process that the next test starts and kills.
-TEST(DownloadChild, DownloadsUntilKilled) {
-  const char* url = std::getenv(kChildUrl);
-  if (!url) return;
-  testing_support::MessageLog log;
-  log.handler = [&](const platform::Message& message) {
-    DispatchDownloadEvent(log.mailbox(), nullptr, message);
-  };
-  ShowVideo(u"7001", u"killed", url);
-  ASSERT_EQ(AddToDownloads(log.mailbox(), [](std::u16string_view) {}), AddDownloadResult::Added);
-  ASSERT_EQ(CTransferScheduler::GetDownloadScheduler().StartDownloads(log.mailbox()), 0);
-  static_cast<void>(testing_support::Eventually([] { return false; }));
-}
-
 TEST_F(Downloads, ResumeAfterTheProcessWasKilled) {
   service_.Inject(VideoPath(), demo::Fault::Stall(kPart), 1);
   const std::string url = service_.Url(VideoPath());
   // The child reads its settings from the environment, and so finds this case's home.
-  setenv(kChildUrl, url.c_str(), 1);
   setenv("VEMLA_HOME", home_.path().c_str(), 1);
-  char filter[] = "--gtest_filter=DownloadChild.DownloadsUntilKilled";
-  char program[] = "/proc/self/exe";
-  char* arguments[] = {program, filter, nullptr};
+  const std::string program = (platform::InstallFolder() / "download-child").string();
+  std::vector<char*> arguments = {const_cast<char*>(program.c_str()),
+                                  const_cast<char*>(url.c_str()), nullptr};
   pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, program, nullptr, nullptr, arguments, environ), 0);
-  unsetenv(kChildUrl);
+  const int spawned =
+      posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments.data(), environ);
   unsetenv("VEMLA_HOME");
+  ASSERT_EQ(spawned, 0);
 
   const fs::path temporary = Folder() / "killed.mp4.temp";
   const bool part_written = testing_support::Eventually([&] {
@@ -269,13 +410,8 @@ TEST_F(Downloads, ResumeAfterTheProcessWasKilled) {
   waitpid(child, nullptr, 0);
   ASSERT_TRUE(part_written);
 
-  // The next start finds it paused.
-  CDataCenter::DestroyInstance();
-  const auto item = model().downloads.Downloads().at(0);
-  EXPECT_EQ(item->state, State::Paused);
-  StartSchedulers();
-  Command(item, TransferAction::Resume);
-  ASSERT_TRUE(AwaitState(*item, State::Finished));
+  const auto item = ResumeAtTheNextStart();
+  ASSERT_TRUE(item);
   EXPECT_EQ(LastRange(), "bytes=100000-");
   ExpectWhole(*item);
 }
