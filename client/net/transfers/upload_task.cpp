@@ -148,6 +148,12 @@ std::optional<Action> CUploadTask::Upload() {
     if (stopped()) return std::nullopt;
     const auto step = QueryUploadPosition(*ticket);
     if (!step) return Failure();
+    // The server has it all already (a run ended while it was finishing): nothing more is sent.
+    if (step->status == kFinished) {
+      upload_.done_bytes = *size;
+      upload_.total_bytes = *size;
+      return Action::Finish;
+    }
     // A position that the file doesn't have can't be sent from.
     if (step->position < 0 || static_cast<std::uint64_t>(step->position) > *size) {
       return Action::Fail;

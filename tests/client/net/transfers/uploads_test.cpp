@@ -109,6 +109,22 @@ TEST_F(Uploads, ResumeAfterAPause) {
   EXPECT_EQ(Received(), Video());
 }
 
+TEST_F(Uploads, FinishWithoutSendingAgainWhatTheServerHoldsWhole) {
+  StartSchedulers();
+  const auto sent = Add();
+  ASSERT_TRUE(AwaitState(*sent, State::Finished));
+  const std::size_t posts = service_.Requests("POST /receive").size();
+
+  // As after a run that ended while the server was finishing: the ticket of an upload that the
+  // server holds whole. A server that refuses bytes for it would fail every resume.
+  service_.Inject("POST /receive", demo::Fault::Status(409));
+  const auto resumed = Add(sent->ticket);
+  ASSERT_TRUE(AwaitState(*resumed, State::Finished));
+  EXPECT_EQ(service_.Requests("POST /receive").size(), posts);
+  EXPECT_EQ(resumed->done_bytes, kSize);
+  EXPECT_EQ(resumed->total_bytes, kSize);
+}
+
 TEST_F(Uploads, FailAtAStepThatTheServerRefusesWithoutGoingFurther) {
   const struct {
     const char* step;
