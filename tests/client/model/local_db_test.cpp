@@ -162,16 +162,21 @@ TEST_F(LocalDb, UploadsKeepTheirTicket) {
 }
 
 TEST_F(LocalDb, WatchedVideosNewestFirst) {
+  // The title tells the rows apart: the first and the last are of one video.
   CVideoInfo video;
-  for (const auto* id : {u"a", u"b", u"a"}) {
+  for (const auto* id : {u"a", u"b", u"c", u"a"}) {
     video.item_id = id;
+    video.title = FromUtf8(std::to_string(table.LoadWatchedRows().size() + 1));
     ASSERT_TRUE(table.InsertWatchedRow(video));
   }
   ASSERT_TRUE(table.DeleteWatchedRow(u"b"));
-  const auto id = Field(&CVideoInfo::item_id, testing::_);
-  EXPECT_THAT(table.LoadWatchedRows(), ElementsAre(Pointee(id), Pointee(id)));
+  const auto row = [](const char16_t* id, const char16_t* title) {
+    return Pointee(AllOf(Field(&CVideoInfo::item_id, id), Field(&CVideoInfo::title, title)));
+  };
+  EXPECT_THAT(table.LoadWatchedRows(),
+              ElementsAre(row(u"a", u"4"), row(u"c", u"3"), row(u"a", u"1")));
   ASSERT_TRUE(table.DeleteWatchedRow(u"a"));
-  EXPECT_TRUE(table.LoadWatchedRows().empty());
+  EXPECT_THAT(table.LoadWatchedRows(), ElementsAre(row(u"c", u"3")));
 }
 
 TEST_F(LocalDb, PasswordInClearIsReadAndThenSealed) {
