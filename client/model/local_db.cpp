@@ -3,6 +3,7 @@
 #include <array>
 
 #include "client/model/sql_database.h"
+#include "platform/core/file.h"
 #include "platform/core/paths.h"
 #include "platform/core/secret_store.h"
 
@@ -50,8 +51,11 @@ enum class Missing {
 template <class Work>
 bool Run(std::chrono::milliseconds busy_timeout, const Table& table, Missing missing, Work work) {
   try {
+    const auto file = *platform::HostPath(CLocalDb::GetDatabasePath());
+    // Its user's alone: it holds the remembered login. A file that can't be had fails the open.
+    static_cast<void>(platform::KeepToOwner(file));
     CSqlDatabase database(busy_timeout);
-    database.Open(FromUtf8(platform::HostPath(CLocalDb::GetDatabasePath())->string()));
+    database.Open(FromUtf8(file.string()));
     // Freed space is zeroed, so that a password replaced by its sealed form is gone from the file.
     database.Execute(u"PRAGMA secure_delete=ON");
     const bool exists = database.TableExists(table.name);
@@ -108,19 +112,31 @@ Records<Record> LoadRows(std::chrono::milliseconds busy_timeout, const Table& ta
   return records;
 }
 
-std::u16string SealedPassword(const OptionalText& password, bool& sealed) {
-  sealed = true;
-  if (!password) return {};
-  const auto text = platform::SealSecret(ToUtf8(*password));
-  sealed = text.has_value();
-  return FromUtf8(text.value_or(""));
+// The pswd column holds the password sealed, or an empty text for none. Rows that earlier
+// versions wrote hold it in clear; it is sealed as soon as it is read. A sealed value that doesn't
+// open (its key is gone or another) is no password: it is never sent, nor shown as one. The two
+// forms can't be mistaken: the forms take passwords of at most 12 characters, and no sealed text
+// is shorter than platform::kShortestSealed.
+
+/// What goes into the column; none when the password can't be sealed.
+std::optional<std::u16string> StoredPassword(const OptionalText& password) {
+  if (!password) return std::u16string();
+  const auto sealed = platform::SealSecret(ToUtf8(*password));
+  if (!sealed) return std::nullopt;
+  return FromUtf8(*sealed);
 }
 
-/// Rows written before passwords were sealed hold them in clear.
-OptionalText OpenedPassword(const OptionalText& stored) {
-  if (!stored) return std::nullopt;
-  const auto opened = platform::OpenSecret(ToUtf8(*stored));
-  return opened ? NonEmpty(FromUtf8(*opened)) : stored;
+struct LoadedPassword {
+  OptionalText password;
+  bool in_clear = false;  ///< To be sealed.
+};
+
+LoadedPassword LoadPassword(const OptionalText& stored) {
+  if (!stored) return {};
+  const std::string text = ToUtf8(*stored);
+  if (!platform::IsSealed(text)) return {.password = stored, .in_clear = true};
+  const auto opened = platform::OpenSecret(text);
+  return {.password = opened ? NonEmpty(FromUtf8(*opened)) : std::nullopt};
 }
 
 }  // namespace
@@ -267,32 +283,39 @@ Records<CVideoInfo> CLocalDb::LoadWatchedRows() const {
 }
 
 bool CLocalDb::SaveLoginInfo(const CLoginInfo& login) const {
-  bool sealed = true;
-  const std::u16string password = SealedPassword(login.password, sealed);
-  const bool stored = Run(busy_timeout_, kLoginTable, Missing::Create, [&](CSqlDatabase& database) {
+  // A password that can't be sealed is not stored, and the row keeps what it had.
+  const auto password = StoredPassword(login.password);
+  if (!password) return false;
+  return Run(busy_timeout_, kLoginTable, Missing::Create, [&](CSqlDatabase& database) {
     CSqlQuery first = database.Query(u"select id from LOGININFO_TABLE");
     const bool empty = first.AtEnd();
     const std::int64_t id = empty ? 0 : first.GetInt(0, 0);
     first.Finalize();
     if (empty) {
       database.Execute(u"insert into LOGININFO_TABLE values(null,?,?,?)",
-                       {login.email, password, login.is_save ? 1 : 0});
+                       {login.email, *password, login.is_save ? 1 : 0});
     } else {
       database.Execute(u"update LOGININFO_TABLE set email=?,pswd=?,issave=? where id=?",
-                       {login.email, password, login.is_save ? 1 : 0, id});
+                       {login.email, *password, login.is_save ? 1 : 0, id});
     }
   });
-  return stored && sealed;
 }
 
 CLoginInfo CLocalDb::LoadLoginInfo() const {
   CLoginInfo login;
   Run(busy_timeout_, kLoginTable, Missing::Fail, [&](CSqlDatabase& database) {
-    const CSqlQuery first = database.Query(u"select email,pswd,issave from LOGININFO_TABLE");
+    CSqlQuery first = database.Query(u"select id,email,pswd,issave from LOGININFO_TABLE");
     if (first.AtEnd()) return;
-    login.email = TextAt(first, 0);
-    login.password = OpenedPassword(TextAt(first, 1));
-    login.is_save = first.GetInt(2, 0) != 0;
+    const std::int64_t id = first.GetInt(0, 0);
+    const LoadedPassword password = LoadPassword(TextAt(first, 2));
+    login.email = TextAt(first, 1);
+    login.password = password.password;
+    login.is_save = first.GetInt(3, 0) != 0;
+    first.Finalize();
+    // Now, not at the next save: a user whom the automatic login signs in never saves again.
+    if (const auto sealed = password.in_clear ? StoredPassword(login.password) : std::nullopt) {
+      database.Execute(u"update LOGININFO_TABLE set pswd=? where id=?", {*sealed, id});
+    }
   });
   return login;
 }

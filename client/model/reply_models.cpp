@@ -23,6 +23,10 @@ std::shared_ptr<CColumnInfo> CColumnListModel::FindItemById(const OptionalText& 
 
 CLoginModel::CLoginModel() : remembered(CLocalDb().LoadLoginInfo()) {}
 
-void CLoginModel::SaveLoginInfo() const { static_cast<void>(CLocalDb().SaveLoginInfo(remembered)); }
+bool CLoginModel::SaveLoginInfo() {
+  if (CLocalDb().SaveLoginInfo(remembered)) return true;
+  remembered.is_save = false;
+  return false;
+}
 
 }  // namespace vemla

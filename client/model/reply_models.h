@@ -98,8 +98,9 @@ struct CLoginModel : ReplyModel {
 
   /// Loads the remembered login.
   CLoginModel();
-  /// Stores the remembered login for the next run.
-  void SaveLoginInfo() const;
+  /// Stores the remembered login for the next run. When it can't be stored, the next run won't
+  /// sign in by itself, and the login no longer says that it will.
+  bool SaveLoginInfo();
 };
 
 struct CCurrentUser {

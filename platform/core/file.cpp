@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -67,6 +68,17 @@ std::optional<std::uint64_t> File::Size() const {
   struct stat status;
   if (fstat(descriptor_.number(), &status) != 0) return std::nullopt;
   return status.st_size;
+}
+
+bool KeepToOwner(const std::filesystem::path& path) {
+  constexpr mode_t kOwnerOnly = 0600;
+  const Descriptor made(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly));
+  if (made) return true;
+  struct stat status;
+  if (errno != EEXIST || stat(path.c_str(), &status) != 0) return false;
+  constexpr mode_t kOthers = S_IRWXG | S_IRWXO;
+  return (status.st_mode & kOthers) == 0 ||
+         chmod(path.c_str(), status.st_mode & ~kOthers & 07777) == 0;
 }
 
 std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path) {

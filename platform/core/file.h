@@ -59,6 +59,10 @@ class File {
 
 std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path);
 
+/// Makes the file, empty, when it is missing, and leaves others no access to it, also to one that
+/// an earlier run made for all to read. What its owner may do stays as it was.
+[[nodiscard]] bool KeepToOwner(const std::filesystem::path& path);
+
 /// Afterwards the file holds all of the bytes or is as it was. Only its owner may read it.
 [[nodiscard]] bool WriteFileAtomically(const std::filesystem::path& path, ByteView bytes);
 

@@ -12,9 +12,15 @@ fs::path InstallFolder() { return fs::read_symlink("/proc/self/exe").parent_path
 bool PrepareHome() {
   const fs::path home = ReadSettings().home;
   std::error_code error;
-  if (fs::create_directories(home, error)) fs::permissions(home, fs::perms::owner_all, error);
+  // The home and its folders are its user's alone, also those that an earlier run made for all.
+  const auto make_private = [&](const fs::path& folder) {
+    if (!error) fs::create_directories(folder, error);
+    if (!error) fs::permissions(folder, fs::perms::owner_all, error);
+  };
+  make_private(home);
   for (const auto folder : {kCacheFolder, kDocumentsFolder}) {
-    if (!error) fs::create_directories(*HostPath(folder), error);
+    fs::path path = home;
+    for (const auto& name : HostPath(folder)->lexically_relative(home)) make_private(path /= name);
   }
   return !error;
 }

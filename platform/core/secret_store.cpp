@@ -58,6 +58,27 @@ std::optional<Key> UserKey() {
   return MakeKey(path);
 }
 
+/// The bytes of a text of the sealed form; none for any other text.
+std::optional<Bytes> SealedBytes(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  Bytes sealed(text.size(), 0);
+  std::size_t length = 0;
+  const char* end = nullptr;
+  if (sodium_base642bin(sealed.data(), sealed.size(), text.data(), text.size(), nullptr, &length,
+                        &end, kBase64) != 0 ||
+      end != text.data() + text.size() ||
+      length < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
+    return std::nullopt;
+  }
+  sealed.resize(length);
+  return sealed;
+}
+
+static_assert(sodium_base64_ENCODED_LEN(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES,
+                                        kBase64) -
+                  1 ==
+              kShortestSealed);
+
 }  // namespace
 
 std::optional<std::string> SealSecret(std::string_view secret) {
@@ -76,24 +97,19 @@ std::optional<std::string> SealSecret(std::string_view secret) {
   return text;
 }
 
+bool IsSealed(std::string_view text) { return SealedBytes(text).has_value(); }
+
 std::optional<std::string> OpenSecret(std::string_view sealed_text) {
-  if (sealed_text.empty()) return std::nullopt;
-  Bytes sealed(sealed_text.size(), 0);
-  std::size_t length = 0;
-  const char* end = nullptr;
-  if (sodium_base642bin(sealed.data(), sealed.size(), sealed_text.data(), sealed_text.size(),
-                        nullptr, &length, &end, kBase64) != 0 ||
-      end != sealed_text.data() + sealed_text.size() ||
-      length < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
-    return std::nullopt;
-  }
+  const auto sealed = SealedBytes(sealed_text);
+  if (!sealed) return std::nullopt;
+  const std::size_t length = sealed->size();
   auto key = UserKey();
   if (!key) return std::nullopt;
   std::string secret(length - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
   const bool opened = crypto_secretbox_open_easy(reinterpret_cast<std::uint8_t*>(secret.data()),
-                                                 sealed.data() + crypto_secretbox_NONCEBYTES,
+                                                 sealed->data() + crypto_secretbox_NONCEBYTES,
                                                  length - crypto_secretbox_NONCEBYTES,
-                                                 sealed.data(), key->data()) == 0;
+                                                 sealed->data(), key->data()) == 0;
   sodium_memzero(key->data(), key->size());
   if (!opened) return std::nullopt;
   return secret;

@@ -1,10 +1,12 @@
 // The account pages and sharing, driven by the pen against the demo service: registering with the
 // verification picture, my space, logging out, the login detour, an automatic login from the
-// stored login, and commenting on, favouriting, digging, burying and sharing a video.
+// stored login (sealed, and never sent when it won't open), and commenting on, favouriting,
+// digging, burying and sharing a video.
 #include <fstream>
 #include <sstream>
 
 #include "client/model/data_center.h"
+#include "client/model/sql_database.h"
 #include "client/screens/pages/about_page.h"
 #include "client/screens/pages/comment_page.h"
 #include "client/screens/pages/my_space_page.h"
@@ -16,6 +18,7 @@
 #include "client/screens/popups/menu_popup.h"
 #include "client/ui/skin_files.h"
 #include "demo/catalogue.h"
+#include "platform/core/file.h"
 #include "tests/journeys/shell_journey.h"
 
 namespace vemla::journeys {
@@ -235,6 +238,46 @@ TEST_F(AccountJourney, SignedInByItselfCommentsActsOnAndSharesAVideo) {
                                                     ShareText(title, sms_url)}));
   ASSERT_FALSE(service_->Snapshot().videos.front().comments.empty());
   EXPECT_EQ(service_->Snapshot().videos.front().comments.front().text, "好看 & 有趣");
+}
+
+TEST_F(AccountJourney, AnAutomaticLoginLeavesNoPasswordInClear) {
+  // As an earlier version stored it.
+  const auto file = home_.path() / "Program Files/VemlaMobile/VemlaMobileDB.db";
+  const std::u16string password = platform::FromUtf8(demo::kDemoPassword);
+  {
+    CSqlDatabase earlier;
+    earlier.Open(platform::FromUtf8(file.string()));
+    earlier.Execute(
+        u"create table LOGININFO_TABLE(id INTEGER PRIMARY KEY AUTOINCREMENT, email TEXT, "
+        u"pswd TEXT, issave INTEGER)");
+    earlier.Execute(u"insert into LOGININFO_TABLE values(null,?,?,1)",
+                    {platform::FromUtf8(demo::kDemoEmail), password});
+    earlier.Close();
+  }
+  CDataCenter::DestroyInstance();
+  WhenPage(PageType::Featured, [&] {
+    EXPECT_TRUE(Model().current_user.signed_in);
+    const std::string bytes(platform::AsChars(platform::ReadWholeFile(file).value()));
+    const std::string utf16(reinterpret_cast<const char*>(password.data()), password.size() * 2);
+    EXPECT_EQ(bytes.find(demo::kDemoPassword), bytes.npos);
+    EXPECT_EQ(bytes.find(utf16), bytes.npos);
+    dialog_.CloseClient();
+  });
+  EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(AccountJourney, ARememberedPasswordWhoseKeyIsGoneIsNeverSent) {
+  RememberDemoLogin();
+  std::filesystem::remove(home_.path() / "secret.key");
+  WhenPage(PageType::Featured, [&] {
+    EXPECT_FALSE(Model().current_user.signed_in);
+    EXPECT_TRUE(service_->Requests("/login").empty());
+    // The login page shows the e-mail and an empty password box.
+    EXPECT_EQ(Model().login.remembered.email, platform::FromUtf8(demo::kDemoEmail));
+    EXPECT_EQ(Model().login.remembered.password, std::nullopt);
+    dialog_.CloseClient();
+  });
+  EXPECT_EQ(Run(), 0);
 }
 
 TEST_F(AccountJourney, AnSmsShareWithoutAMessagingProgramSaysSo) {

@@ -38,6 +38,24 @@ TEST_F(Home, DevicePathsStayInside) {
   }
 }
 
+TEST_F(Home, IsItsUsersAloneAlsoWhenItWasThereBefore) {
+  const std::filesystem::path folders[] = {
+      home.path(), home.path() / "Program Files", home.path() / "Program Files/VemlaMobile",
+      home.path() / "Program Files/VemlaMobile/CACHE", home.path() / "My Documents"};
+  const auto mode = [](const std::filesystem::path& folder) {
+    return std::filesystem::status(folder).permissions();
+  };
+  for (const auto& folder : folders) EXPECT_EQ(mode(folder), std::filesystem::perms::owner_all);
+  // As an earlier version, or the user's own mkdir, left them.
+  for (const auto& folder : folders) {
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+  }
+  ASSERT_TRUE(PrepareHome());
+  for (const auto& folder : folders) {
+    EXPECT_EQ(mode(folder), std::filesystem::perms::owner_all) << folder;
+  }
+}
+
 TEST_F(Home, SettingsAreHeldOnceRead) {
   // Every path of a run lies in the home it started with, whatever the environment says later.
   setenv("VEMLA_HOME", "/elsewhere", 1);

@@ -43,6 +43,18 @@ TEST_F(SecretStore, RefusesWhatItDidNotSeal) {
   EXPECT_EQ(OpenSecret(sealed), std::nullopt);
 }
 
+TEST_F(SecretStore, TellsItsFormFromAPasswordWhetherOrNotTheKeyOpensIt) {
+  // Passwords in clear, of the lengths that the forms take, Base64 among them.
+  for (const std::string text : {"abcd", "c2VjcmV0", "AAAAAAAAAAAA", "hunter2!", "~ ~ ~ ~ ~ ~"}) {
+    EXPECT_FALSE(IsSealed(text)) << text;
+  }
+  const std::string sealed = *SealSecret("secret");
+  EXPECT_EQ(SealSecret("")->size(), kShortestSealed);
+  std::filesystem::remove(KeyFile());
+  EXPECT_TRUE(IsSealed(sealed));
+  EXPECT_EQ(OpenSecret(sealed), std::nullopt);
+}
+
 TEST_F(SecretStore, DamagedKeyIsNotReplaced) {
   const std::string sealed = *SealSecret("secret");
   const auto key = ReadWholeFile(KeyFile()).value();

@@ -8,6 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "client/model/reply_models.h"
 #include "client/model/sql_database.h"
 #include "platform/core/file.h"
 #include "tests/support/scratch_home.h"
@@ -179,21 +180,22 @@ TEST_F(LocalDb, WatchedVideosNewestFirst) {
   EXPECT_THAT(table.LoadWatchedRows(), ElementsAre(row(u"c", u"3")));
 }
 
-TEST_F(LocalDb, PasswordInClearIsReadAndThenSealed) {
+TEST_F(LocalDb, PasswordInClearIsSealedAsSoonAsItIsRead) {
   constexpr std::u16string_view kPassword = u"hunter2-栗舟";
   RunByHand(kLoginTable);
   RunByHand(
       "insert into LOGININFO_TABLE values(null,'me@x.cn','hunter2-栗舟',0);"
       "insert into LOGININFO_TABLE values(null,'second@x.cn','',1)");
+  ASSERT_THAT(FilesHolding(kPassword), ElementsAre(DatabaseFile()));
   CLoginInfo login = table.LoadLoginInfo();
   EXPECT_EQ(login, (CLoginInfo{u"me@x.cn", std::u16string(kPassword), false}));
-  ASSERT_THAT(FilesHolding(kPassword), ElementsAre(DatabaseFile()));
-
-  login.email.reset();
-  ASSERT_TRUE(table.SaveLoginInfo(login));
+  // Without a save: the automatic login never saves.
   EXPECT_THAT(FilesHolding(kPassword), testing::IsEmpty());
   EXPECT_EQ(table.LoadLoginInfo(), login);
 
+  login.email.reset();
+  ASSERT_TRUE(table.SaveLoginInfo(login));
+  EXPECT_EQ(table.LoadLoginInfo(), login);
   // The first row is the one that is kept.
   login.password = u"other";
   ASSERT_TRUE(table.SaveLoginInfo(login));
@@ -201,6 +203,56 @@ TEST_F(LocalDb, PasswordInClearIsReadAndThenSealed) {
   CSqlDatabase database;
   database.Open(FromUtf8(DatabaseFile().string()));
   EXPECT_EQ(database.QueryInteger(u"select count(*) from LOGININFO_TABLE where email=''"), 1);
+}
+
+TEST_F(LocalDb, SealedPasswordThatDoesNotOpenIsNoPassword) {
+  const std::filesystem::path key = home.path() / "secret.key";
+  const CLoginInfo login{u"me@x.cn", u"secret", true};
+  const struct {
+    const char* name;
+    std::function<void()> spoil;
+  } kCases[] = {
+      {"key removed", [&] { std::filesystem::remove(key); }},
+      {"key replaced", [&] { ASSERT_TRUE(platform::WriteFileAtomically(key, Bytes(32, 7))); }},
+      {"key damaged", [&] { ASSERT_TRUE(platform::WriteFileAtomically(key, Bytes(16, 7))); }},
+  };
+  for (const auto& [name, spoil] : kCases) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(key);
+    ASSERT_TRUE(table.SaveLoginInfo(login));
+    spoil();
+    EXPECT_EQ(table.LoadLoginInfo(), (CLoginInfo{login.email, std::nullopt, true}));
+  }
+}
+
+TEST_F(LocalDb, LoginThatCantBeSealedLeavesTheStoredOneAndSaysSo) {
+  const std::filesystem::path key = home.path() / "secret.key";
+  ASSERT_TRUE(table.SaveLoginInfo({u"me@x.cn", u"secret", true}));
+  const Bytes good_key = platform::ReadWholeFile(key).value();
+  ASSERT_TRUE(platform::WriteFileAtomically(key, ByteView(good_key).first(16)));
+
+  EXPECT_FALSE(table.SaveLoginInfo({u"new@x.cn", u"other", true}));
+  CLoginModel model;
+  model.remembered = {u"new@x.cn", u"other", true};
+  EXPECT_FALSE(model.SaveLoginInfo());
+  EXPECT_FALSE(model.remembered.is_save) << "no automatic login is promised";
+
+  ASSERT_TRUE(platform::WriteFileAtomically(key, good_key));
+  EXPECT_EQ(table.LoadLoginInfo(), (CLoginInfo{u"me@x.cn", u"secret", true}));
+}
+
+TEST_F(LocalDb, DatabaseIsItsUsersAlone) {
+  const auto mode = [&] {
+    struct stat status;
+    EXPECT_EQ(stat(DatabaseFile().c_str(), &status), 0);
+    return status.st_mode & 0777;
+  };
+  ASSERT_TRUE(table.SaveLoginInfo({u"me@x.cn", u"secret", true}));
+  EXPECT_EQ(mode(), 0600u);
+  // As an earlier version left it.
+  chmod(DatabaseFile().c_str(), 0644);
+  EXPECT_EQ(table.LoadLoginInfo().email, u"me@x.cn");
+  EXPECT_EQ(mode(), 0600u);
 }
 
 TEST_F(LocalDb, FirstLoginSaveMakesTheTable) {
