@@ -24,7 +24,6 @@ void CDownloadTask::Run() {
 }
 
 std::optional<Action> CDownloadTask::Download() {
-  if (!CConnectionManager::GetInstance().Connect()) return Action::Fail;
   const auto source = ReadSource();
   if (!source) return std::nullopt;
   if (!source->folder) return Action::Fail;
@@ -37,6 +36,7 @@ std::optional<Action> CDownloadTask::Download() {
     download_.done_bytes = download_.total_bytes.load();
     return Action::Finish;
   }
+  if (!CConnectionManager::GetInstance().Connect()) return Action::Fail;
   auto file = platform::File::Open(place->temporary, platform::File::Mode::Append);
   if (!file) return Action::Fail;
 
