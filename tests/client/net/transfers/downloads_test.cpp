@@ -315,7 +315,7 @@ TEST_F(DownloadAnswers, NeverFinishAnotherFileAndLoseNoByte) {
       {"206 shorter than its length",
        RawReply::Status(206, served_.substr(kHeld), whole).CutBy(20000), State::Paused},
       {"416 of no size", RawReply::Status(416), State::Failed},
-      {"416 of the whole size", RawReply::Status(416, "", "Content-Range: bytes */39687\r\n"),
+      {"416 of a size past the file", RawReply::Status(416, "", "Content-Range: bytes */39687\r\n"),
        State::Failed},
   };
   StartSchedulers();
