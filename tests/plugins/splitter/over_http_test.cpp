@@ -57,5 +57,98 @@ TEST(ReadersOverHttp, PlayAndSeekAsFromAFile) {
   }
 }
 
+/// How a server answers for a file.
+struct Serving {
+  const char* name;
+  ScriptedServer::Script (*script)(const std::string& body);
+};
+
+/// The body with an ICY station's header and a metadata block after every 8192 bytes.
+std::string AsIcyStation(const std::string& body) {
+  constexpr size_t kInterval = 8192;
+  std::string station = "ICY 200 OK\r\nicy-name:One\r\nicy-metaint:8192\r\n\r\n";
+  for (size_t at = 0; at < body.size(); at += kInterval) {
+    station += body.substr(at, kInterval);
+    if (at + kInterval < body.size()) station += std::string("\1StreamTitle='A';\0\0\0\0\0\0", 17);
+  }
+  return station;
+}
+
+const Serving kServings[] = {
+    {"ranges", [](const std::string& body) { return RangedFile(body); }},
+    {"cut in the middle",
+     [](const std::string& body) -> ScriptedServer::Script {
+       return [body, ranged = RangedFile(body), first = true](const RawRequest& request) mutable {
+         if (std::exchange(first, false)) return RawReply::Ok(body).CutBy(body.size() / 2);
+         return ranged(request);
+       };
+     }},
+    {"no ranges",
+     [](const std::string& body) -> ScriptedServer::Script {
+       return [body](const RawRequest&) { return RawReply::Ok(body, "Accept-Ranges: none\r\n"); };
+     }},
+    {"redirect",
+     [](const std::string& body) -> ScriptedServer::Script {
+       return [ranged = RangedFile(body)](const RawRequest& request) {
+         if (request.Line().starts_with("GET /moved/")) return ranged(request);
+         return RawReply::Status(302, "", "Location: /moved/file\r\n");
+       };
+     }},
+};
+
+TEST(ReadersOverHttp, EveryWayOfServingGivesTheFilesPackets) {
+  plugins::network::HttpRegister();
+  splitter::FlvRegister();
+  plugins::mad::Mp3FormatRegister();
+  const ClipFolder folder;
+  // Tags of some 100 KB, farther apart than a read goes through, and an index at the end.
+  const auto flv = folder.Make("large.flv",
+                               "-f lavfi -i testsrc2=size=640x360:rate=25 -f lavfi -i sine -t 2 "
+                               "-c:v libx264 -preset ultrafast -qp 0 -g 25 -c:a libmp3lame");
+  const auto avi = folder.Make("clip.avi",
+                               "-f lavfi -i testsrc=size=176x144:rate=25 -f lavfi -i sine -t 3 "
+                               "-c:v mpeg4 -g 12 -c:a libmp3lame");
+  const auto mp3 = folder.Make("clip.mp3", "-f lavfi -i sine -t 3 -c:a libmp3lame");
+  for (const auto& path : {flv, avi, mp3}) {
+    const std::vector<uint8_t> bytes = ReadAll(path);
+    const std::string body(bytes.begin(), bytes.end());
+    Opened file(path);
+    ASSERT_TRUE(file.ok());
+    const std::vector<ReadPacket> expected = file.Read();
+    ASSERT_EQ(file.demuxer().SeekTime(engine::kTicksPerSecond), engine::Result::Ok);
+    const std::vector<ReadPacket> expected_after = file.Read();
+    std::vector<std::pair<std::string, ScriptedServer::Script>> servings;
+    for (const Serving& serving : kServings)
+      servings.emplace_back(serving.name, serving.script(body));
+    if (path == mp3) {
+      servings.emplace_back("an ICY station", [station = AsIcyStation(body)](const RawRequest&) {
+        return RawReply{station};
+      });
+    }
+    for (auto& [name, script] : servings) {
+      SCOPED_TRACE(path.filename().string() + ", " + name);
+      ScriptedServer server;
+      server.AnswerWith(std::move(script));
+      Opened http(server.Url("/" + path.filename().string()));
+      ASSERT_TRUE(http.ok());
+      const std::vector<ReadPacket> packets = http.Read();
+      ASSERT_EQ(packets.size(), expected.size());
+      for (size_t i = 0; i < packets.size(); ++i) {
+        ASSERT_EQ(packets[i].time, expected[i].time) << i;
+        ASSERT_TRUE(packets[i].data == expected[i].data) << i;
+      }
+      // A station can't seek.
+      if (name == std::string("an ICY station")) continue;
+      ASSERT_EQ(http.demuxer().SeekTime(engine::kTicksPerSecond), engine::Result::Ok);
+      const std::vector<ReadPacket> after = http.Read();
+      ASSERT_EQ(after.size(), expected_after.size());
+      for (size_t i = 0; i < after.size(); ++i) {
+        ASSERT_EQ(after[i].time, expected_after[i].time) << i;
+        ASSERT_TRUE(after[i].data == expected_after[i].data) << i;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace testing_support
