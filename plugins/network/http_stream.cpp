@@ -472,6 +472,7 @@ std::optional<int64_t> HttpSeek(CHttpStream& stream, int64_t offset, engine::See
 
 int64_t HttpDataAvailable(CHttpStream& stream) {
   if (!Alive(stream)) return -1;
+  if (!stream.held.empty()) return std::ssize(stream.held);
   const auto ready = stream.exchange->AwaitData(std::chrono::milliseconds::zero());
   if (ready.step == HttpStep::Done) return ready.count > 0 ? static_cast<int64_t>(ready.count) : -1;
   if (ready.step != HttpStep::TimedOut) return -1;
