@@ -4,7 +4,6 @@
 
 #include <future>
 #include <mutex>
-#include <thread>
 
 #include "engine/errors.h"
 #include "platform/core/text.h"
@@ -311,33 +310,6 @@ TEST_F(HttpStreamTest, AnIcyStationLosesItsMetadataAndTellsItsTitles) {
   EXPECT_FALSE(stream_.length);
   EXPECT_EQ(comments_, (std::vector<std::u16string>{u"TITLE=Radio One", u"GENRE=Pop",
                                                     u"TITLE=A - B", u"TITLE=C - D"}));
-}
-
-TEST_F(HttpStreamTest, AnIcyAnswerIsFoundHoweverTheConnectionCutsIt) {
-  const testing_support::ClipFolder clips;
-  const auto clip = clips.Make("clip.mp3", "-f lavfi -i sine=frequency=440 -t 2 -c:a libmp3lame");
-  const std::vector<uint8_t> file = testing_support::ReadAll(clip);
-  const std::string audio(file.begin(), file.end());
-  const std::string body = IcyBody(audio);
-  // Whole, after the status line, in the middle of a header line, and inside the status line.
-  for (const size_t cut :
-       {body.size(), body.find('\n') + 1, body.find("icy-meta") + 6, size_t{2}}) {
-    const std::string_view first = std::string_view(body).substr(0, cut);
-    SCOPED_TRACE(first.substr(0, 40));
-    comments_.clear();
-    ScriptedServer server;
-    server.Answer(RawReply{std::string(first), body.substr(first.size())});
-    ASSERT_EQ(stream_.open(stream_, server.Url("/radio")), Result::Ok);
-    // The first piece is at hand before the rest is sent.
-    for (int polls = 0; stream_.data_available(stream_) <= 0; ++polls) {
-      ASSERT_LT(polls, 10000);
-      std::this_thread::sleep_for(1ms);
-    }
-    server.Resume();
-    EXPECT_TRUE(Read(audio.size() + 1000) == audio);
-    EXPECT_EQ(stream_.content_type, "AUDIO/MPEG");
-    EXPECT_EQ(comments_.size(), 4u);
-  }
 }
 
 TEST_F(HttpStreamTest, AnIcyRefusalFailsTheRead) {

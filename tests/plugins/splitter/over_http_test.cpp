@@ -2,6 +2,9 @@
 // and seeking needs byte ranges.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "plugins/libmad/mp3_format.h"
 #include "plugins/network/http_stream.h"
 #include "plugins/splitter/readers.h"
@@ -57,6 +60,16 @@ TEST(ReadersOverHttp, PlayAndSeekAsFromAFile) {
   }
 }
 
+/// Packet by packet: the same times and the same bytes.
+void ExpectSamePackets(const std::vector<ReadPacket>& packets,
+                       const std::vector<ReadPacket>& expected) {
+  ASSERT_EQ(packets.size(), expected.size());
+  for (size_t i = 0; i < packets.size(); ++i) {
+    ASSERT_EQ(packets[i].time, expected[i].time) << i;
+    ASSERT_TRUE(packets[i].data == expected[i].data) << i;
+  }
+}
+
 /// How a server answers for a file.
 struct Serving {
   const char* name;
@@ -96,6 +109,61 @@ const Serving kServings[] = {
      }},
 };
 
+// The HTTP class, with an open that waits until the first piece of the answer is at hand, and only
+// then lets the server send the rest: so the stream gets the answer cut where the test cuts it.
+ScriptedServer* g_cutting_server = nullptr;
+engine::Slot<engine::Result(engine::CStreamBase&, std::string_view)> g_http_open;
+
+engine::Result OpenThenLetTheRestCome(engine::CStreamBase& stream, std::string_view url) {
+  const engine::Result result = g_http_open(stream, url);
+  for (int polls = 0; result == engine::Result::Ok && stream.data_available(stream) == 0; ++polls) {
+    if (polls == 10000) {
+      ADD_FAILURE() << "the first piece never came";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  g_cutting_server->Resume();
+  return result;
+}
+
+void CreateCutHttp(plugins::network::CHttpStream& stream) {
+  plugins::network::HttpCreate(stream);
+  g_http_open = std::exchange(stream.open, OpenThenLetTheRestCome);
+}
+
+TEST(ReadersOverHttp, AnIcyStationCutAnywhereGivesTheMp3FilesPackets) {
+  plugins::network::HttpRegister();
+  plugins::mad::Mp3FormatRegister();
+  engine::NodeRegisterClass({.node_class = engine::kHttpClass,
+                             .parent = engine::kStreamClass,
+                             .priority = 1,
+                             .instance = engine::NewInstance<plugins::network::CHttpStream>,
+                             .create = CreateCutHttp});
+  const ClipFolder folder;
+  const auto mp3 = folder.Make("clip.mp3", "-f lavfi -i sine -t 3 -c:a libmp3lame");
+  Opened file(mp3);
+  ASSERT_TRUE(file.ok());
+  const std::vector<ReadPacket> expected = file.Read();
+  const std::vector<uint8_t> bytes = ReadAll(mp3);
+  const std::string station = AsIcyStation({bytes.begin(), bytes.end()});
+  // Whole, after the status line, in the middle of a header line, and inside the status line.
+  for (const size_t cut :
+       {station.size(), station.find('\n') + 1, station.find("metaint") + 3, size_t{2}}) {
+    SCOPED_TRACE(station.substr(0, cut).substr(0, 40));
+    ScriptedServer server;
+    g_cutting_server = &server;
+    server.Answer(RawReply{station.substr(0, cut), station.substr(cut)});
+    Opened http(server.Url("/radio"));
+    ASSERT_TRUE(http.ok());
+    const std::vector<ReadPacket> packets = http.Read();
+    ExpectSamePackets(packets, expected);
+    EXPECT_EQ(http.format().reader().input()->content_type, "AUDIO/MPEG");
+    EXPECT_EQ(http.comments.front(), u"TITLE=One");
+    EXPECT_EQ(http.comments.back(), u"TITLE=A");
+  }
+}
+
 TEST(ReadersOverHttp, EveryWayOfServingGivesTheFilesPackets) {
   plugins::network::HttpRegister();
   splitter::FlvRegister();
@@ -132,20 +200,12 @@ TEST(ReadersOverHttp, EveryWayOfServingGivesTheFilesPackets) {
       Opened http(server.Url("/" + path.filename().string()));
       ASSERT_TRUE(http.ok());
       const std::vector<ReadPacket> packets = http.Read();
-      ASSERT_EQ(packets.size(), expected.size());
-      for (size_t i = 0; i < packets.size(); ++i) {
-        ASSERT_EQ(packets[i].time, expected[i].time) << i;
-        ASSERT_TRUE(packets[i].data == expected[i].data) << i;
-      }
+      ExpectSamePackets(packets, expected);
       // A station can't seek.
       if (name == std::string("an ICY station")) continue;
       ASSERT_EQ(http.demuxer().SeekTime(engine::kTicksPerSecond), engine::Result::Ok);
       const std::vector<ReadPacket> after = http.Read();
-      ASSERT_EQ(after.size(), expected_after.size());
-      for (size_t i = 0; i < after.size(); ++i) {
-        ASSERT_EQ(after[i].time, expected_after[i].time) << i;
-        ASSERT_TRUE(after[i].data == expected_after[i].data) << i;
-      }
+      ExpectSamePackets(after, expected_after);
     }
   }
 }
