@@ -91,7 +91,8 @@ void TakeHeaderBlock(CHttpStream& stream, std::string_view block) {
     if (colon == line.npos) continue;
     std::string_view value = line.substr(colon + 1);
     value.remove_prefix(std::min(value.size(), value.find_first_not_of(" \t")));
-    TakeHeader(stream, line.substr(0, colon), value);
+    // A value ends at a NUL too, as a station that pads its header leaves one.
+    TakeHeader(stream, line.substr(0, colon), value.substr(0, value.find('\0')));
   }
 }
 

@@ -288,8 +288,8 @@ std::string IcyBody(std::string_view audio) {
     text.resize(32, '\0');
     return '\2' + text;
   };
-  std::string body =
-      "ICY 200 OK\r\nicy-name:Radio One\r\nicy-genre:Pop\r\nicy-metaint:8192\r\n\r\n";
+  std::string body = "ICY 200 OK\r\nicy-name:Radio One\r\nicy-genre:Pop";
+  body += std::string(3, '\0') + "\r\nicy-metaint:8192\r\n\r\n";
   for (size_t at = 0, blocks = 0; at < audio.size(); at += kInterval, ++blocks) {
     body += audio.substr(at, kInterval);
     if (at + kInterval >= audio.size()) break;
