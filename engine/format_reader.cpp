@@ -85,7 +85,7 @@ std::optional<size_t> FormatReader::Receive(std::span<uint8_t> buffer) {
 }
 
 bool FormatReader::ReadInput() {
-  if (!input_position_ && !SeekInput(position_)) return false;
+  if (!ComeBack() && !SeekInput(position_)) return false;
   if (room_.empty()) {
     // Only what the input writes is ever looked at, so the block is not cleared first.
     block_ = std::make_shared_for_overwrite<uint8_t[]>(kBlockSize);
@@ -109,11 +109,23 @@ bool FormatReader::ReadInput() {
   return true;
 }
 
+bool FormatReader::ComeBack() {
+  if (!input_position_) return false;
+  if (!away_) return true;
+  const int64_t back = *input_position_;
+  away_.reset();
+  const std::optional<int64_t> reached = input_->seek(*input_, back, SeekOrigin::Start);
+  if (reached && *reached == back) return true;
+  input_position_.reset();
+  return false;
+}
+
 bool FormatReader::SeekInput(int64_t position) {
   window_.clear();
   ahead_ = {};
   ahead_block_.reset();
   input_position_.reset();
+  away_.reset();
   if (!input_->seek) return false;
   if (input_->host && input_->host->stop.stop_requested()) return false;
   const std::optional<int64_t> reached = input_->seek(*input_, position, SeekOrigin::Start);
@@ -239,22 +251,30 @@ size_t FormatReader::ReadAt(int64_t position, std::span<uint8_t> buffer) {
     position += static_cast<int64_t>(take);
   }
   if (done == buffer.size() || !input_ || !input_->seek) return done;
-  // Elsewhere in the input: go there and come back, leaving the buffered bytes as they are.
-  const std::optional<int64_t> resume = input_position_;
-  input_position_.reset();
-  const std::optional<int64_t> reached = input_->seek(*input_, position, SeekOrigin::Start);
-  if (reached && *reached == position) {
-    while (done < buffer.size()) {
-      const std::optional<size_t> count = Receive(buffer.subspan(done));
-      if (!count || *count == 0) break;
-      done += *count;
+  // Elsewhere in the input: it goes there unless it stands there already, and stays where the
+  // read ends; the buffered bytes are left as they are.
+  if (away_ ? *away_ != position : input_position_ != position) {
+    away_.reset();
+    const std::optional<int64_t> reached = input_->seek(*input_, position, SeekOrigin::Start);
+    if (!reached || *reached != position) {
+      input_position_.reset();
+      window_.clear();
+      return done;
     }
   }
-  if (resume) {
-    const std::optional<int64_t> back = input_->seek(*input_, *resume, SeekOrigin::Start);
-    if (back && *back == *resume) input_position_ = resume;
+  away_ = position;
+  while (done < buffer.size()) {
+    const std::optional<size_t> count = Receive(buffer.subspan(done));
+    if (!count) {
+      input_position_.reset();
+      away_.reset();
+      window_.clear();
+      return done;
+    }
+    if (*count == 0) break;
+    done += *count;
+    *away_ += static_cast<int64_t>(*count);
   }
-  if (!input_position_) window_.clear();
   return done;
 }
 

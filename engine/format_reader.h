@@ -89,7 +89,9 @@ class FormatReader {
   [[nodiscard]] bool SeekForce(int64_t position);
 
   /// Reads elsewhere in the input (an index, a file's tail) and leaves the reader as it is.
-  /// Sections don't bound it. Gives the count; 0 as well where the input can't seek.
+  /// Sections don't bound it. Gives the count; 0 as well where the input can't seek. The input
+  /// stays where this read ends until the reader needs it again, so reading on from there, as an
+  /// index is read block after block, asks the input for nothing but the bytes.
   [[nodiscard]] size_t ReadAt(int64_t position, std::span<uint8_t> buffer);
 
  private:
@@ -129,10 +131,14 @@ class FormatReader {
   std::optional<size_t> Receive(std::span<uint8_t> buffer);
   bool SeekInput(int64_t position);
   bool ReachInInput(int64_t position);
+  bool ComeBack();
 
   std::unique_ptr<CStreamBase> input_;
-  std::optional<int64_t> input_position_ = 0;  ///< Unknown after a seek that failed.
-  std::optional<int64_t> end_;                 ///< Where the data was seen to end.
+  /// Where the window ends and the input goes on; unknown after a seek that failed.
+  std::optional<int64_t> input_position_ = 0;
+  /// Where ReadAt left the input, which must come back to `input_position_` before it reads on.
+  std::optional<int64_t> away_;
+  std::optional<int64_t> end_;  ///< Where the data was seen to end.
   bool failed_ = false;
 
   std::deque<Run> window_;  ///< Adjoining runs: the bytes at hand, some of them already read.

@@ -499,7 +499,9 @@ int64_t Playback::Get(PlayerParam param) const {
   switch (param) {
     case PlayerParam::BufferSize: return static_cast<int64_t>(buffer_limit_ / 1024);
     case PlayerParam::BufferFill:
-      return static_cast<int64_t>((read_ended_ ? buffer_limit_ : buffered_bytes_) / kFillBlock);
+      // The reader stops once it has passed the limit, so the last packet may overshoot it.
+      return static_cast<int64_t>(
+          (read_ended_ ? buffer_limit_ : std::min(buffered_bytes_, buffer_limit_)) / kFillBlock);
     case PlayerParam::Position: return std::max<Ticks>(ClockLocked(), 0);
     case PlayerParam::Play: return playing_ ? 1 : 0;
     case PlayerParam::Covered: return covered_ ? 1 : 0;

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -367,7 +368,8 @@ class CPlayerDlg final : public platform::Window, public engine::PictureSink {
 
 std::u16string BufferingText(int buffer_kilobytes, int filled_blocks) {
   const int blocks = static_cast<int>(std::int64_t{buffer_kilobytes} * 1024 / kBufferBlock);
-  const float percent = blocks != 0 ? static_cast<float>(filled_blocks * 100.0) / blocks : 0.0F;
+  const float percent =
+      blocks != 0 ? static_cast<float>(std::min(filled_blocks, blocks) * 100.0) / blocks : 0.0F;
   return platform::Format(u"缓冲%2.1f%%", static_cast<double>(percent));
 }
 

@@ -26,6 +26,23 @@ Match Mp3Recognise(CMp3Format&, Bytes head) {
   return Match::Possible;
 }
 
+/// The byte length of each segment of a VBRI table; none when the table is cut short or its entries
+/// have a size that no table has.
+std::vector<int64_t> ReadVbriTable(FormatReader& reader, int count, int64_t scale, int entry_size) {
+  std::vector<int64_t> table;
+  if (entry_size < 1 || entry_size > 4) return table;
+  for (int i = 0; i < count; ++i) {
+    int64_t value = 0;
+    for (int b = 0; b < entry_size; ++b) {
+      const std::optional<uint8_t> byte = reader.ReadByte();
+      if (!byte) return {};
+      value = value << 8 | *byte;
+    }
+    table.push_back(value * scale);
+  }
+  return table;
+}
+
 /// Reads the Xing or VBRI header of the frame at the reader.
 void ReadVbrHeader(CMp3Format& mp3, FormatReader& reader) {
   std::optional<uint8_t> second;
@@ -69,17 +86,8 @@ void ReadVbrHeader(CMp3Format& mp3, FormatReader& reader) {
     if (!reader.ReadBE(Pad<6>{}, bytes, frames, entries, scale, entry_size, Pad<2>{})) return;
     mp3.bytes = bytes;
     mp3.frames = frames;
-    const int count = std::min(entries + 1, kMaxVbriEntries);
-    if (entry_size < 1 || entry_size > 4) return;
-    for (int i = 0; i < count; ++i) {
-      int64_t value = 0;
-      for (int b = 0; b < entry_size; ++b) {
-        const std::optional<uint8_t> byte = reader.ReadByte();
-        if (!byte) return;
-        value = value << 8 | *byte;
-      }
-      mp3.vbri.push_back(value * scale);
-    }
+    // A table that can't be used still leaves the counts for the duration and the byte rate.
+    mp3.vbri = ReadVbriTable(reader, std::min(entries + 1, kMaxVbriEntries), scale, entry_size);
   }
   if (mp3.frames > 0 && rate > 0) {
     mp3.duration = MulDiv64(mp3.frames * samples, kTicksPerSecond, rate);

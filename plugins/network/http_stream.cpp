@@ -32,6 +32,10 @@ constexpr int kClientErrorRetries = 5;
 constexpr int64_t kNearSeek = 65536;
 constexpr size_t kMaxCommentValue = 121;
 constexpr size_t kIcyStatusToken = 16;
+/// An ICY answer's status line and headers are looked for in this many bytes at most.
+constexpr size_t kMaxIcyHead = 16384;
+
+using Clock = std::chrono::steady_clock;
 
 /// Waits, unless the host asks to stop; false then.
 bool Pause(const CHttpStream& stream, std::chrono::milliseconds time) {
@@ -48,10 +52,7 @@ bool Alive(const CHttpStream& stream) {
   return stream.exchange && !stream.exchange_stop.stop_requested();
 }
 
-void CloseExchange(CHttpStream& stream) {
-  stream.exchange.reset();
-  stream.received = 0;
-}
+void CloseExchange(CHttpStream& stream) { stream.exchange.reset(); }
 
 void Report(const CHttpStream& stream, Open how, Result error, std::string_view subject = {}) {
   if (how == Open::Fresh && !stream.silent) engine::ShowError(*stream.host, error, subject);
@@ -90,30 +91,44 @@ void TakeHeaderBlock(CHttpStream& stream, std::string_view block) {
     if (colon == line.npos) continue;
     std::string_view value = line.substr(colon + 1);
     value.remove_prefix(std::min(value.size(), value.find_first_not_of(" \t")));
-    TakeHeader(stream, line.substr(0, colon), value);
+    // A value ends at a NUL too, as a station that pads its header leaves one.
+    TakeHeader(stream, line.substr(0, colon), value.substr(0, value.find('\0')));
   }
 }
 
-/// An ICY server answers with a status line and headers of its own at the start of the body. False
-/// for one that refuses; else the header is cut off `data`.
-bool TakeIcyAnswer(CHttpStream& stream, std::span<uint8_t>& data) {
-  const std::string_view text = engine::AsChars(data);
-  if (data.size() <= kIcyStatusToken || !text.starts_with("ICY ")) return true;
-  std::string_view code = text.substr(4, kIcyStatusToken - 4);
+enum class IcyAnswer { Pending, Taken, Refused };
+
+/// An ICY server answers with a status line and headers of its own at the start of the body, which
+/// the connection may cut anywhere: they are collected until their blank line, or until it is
+/// clear that there is none, and what follows them is held for the reader. `ended` says that no
+/// more of the body comes.
+IcyAnswer TakeIcyAnswer(CHttpStream& stream, bool ended) {
+  constexpr std::string_view kIcy = "ICY ";
+  std::string& head = *stream.icy_head;
+  const auto give_as_body = [&stream, &head] {
+    stream.held = std::move(head);
+    stream.icy_head.reset();
+    return IcyAnswer::Taken;
+  };
+  if (!kIcy.starts_with(std::string_view(head).substr(0, kIcy.size()))) return give_as_body();
+  size_t blank = 0;
+  size_t end = head.find('\n');
+  for (; end != head.npos; end = head.find('\n', end + 1)) {
+    blank = head.compare(end + 1, 1, "\n") == 0 ? 1 : head.compare(end + 1, 2, "\r\n") == 0 ? 2 : 0;
+    if (blank != 0) break;
+  }
+  if (end == head.npos && !ended && head.size() < kMaxIcyHead) return IcyAnswer::Pending;
+  if (head.size() <= kIcyStatusToken && end == head.npos) return give_as_body();
+  std::string_view code = std::string_view(head).substr(kIcy.size(), kIcyStatusToken - kIcy.size());
   code.remove_prefix(std::min(code.size(), code.find_first_not_of(' ')));
   int status = 0;
   std::from_chars(code.data(), code.data() + code.size(), status);
-  if (status != 200) return false;
+  if (status != 200) return IcyAnswer::Refused;
   stream.content_type = "AUDIO/MPEG";
-  for (size_t end = text.find('\n'); end != text.npos && end < data.size() - 4;
-       end = text.find('\n', end + 1)) {
-    const size_t blank = text[end + 1] == '\n' ? 1 : text.substr(end + 1, 2) == "\r\n" ? 2 : 0;
-    if (blank == 0) continue;
-    TakeHeaderBlock(stream, text.substr(0, end + 1));
-    data = data.subspan(end + 1 + blank);
-    break;
-  }
-  return true;
+  if (end == head.npos) return give_as_body();
+  TakeHeaderBlock(stream, std::string_view(head).substr(0, end + 1));
+  head.erase(0, end + 1 + blank);
+  return give_as_body();
 }
 
 /// The proxy that the environment configures for the scheme of `url`.
@@ -126,9 +141,24 @@ std::string EnvironmentProxy(std::string_view url) {
   return {};
 }
 
-std::vector<std::string> RequestHeaders(const CHttpStream& stream, bool ranged, Pragma pragma) {
+/// Where the body of a new request starts.
+enum class Resume {
+  FromStart,  ///< A first open, or a live stream, which starts again where it is now.
+  WithRange,  ///< The server is asked for the bytes from the position.
+  PassOver,   ///< A server without ranges sends a file from its start, up to the position again.
+};
+
+Resume ResumeFor(const CHttpStream& stream, Open how) {
+  if (how == Open::Fresh || stream.position == 0) return Resume::FromStart;
+  if (stream.ranges_accepted) return Resume::WithRange;
+  return stream.length ? Resume::PassOver : Resume::FromStart;
+}
+
+std::vector<std::string> RequestHeaders(const CHttpStream& stream, Resume resume, Pragma pragma) {
   std::vector<std::string> headers;
-  if (ranged) headers.push_back("Range: bytes=" + std::to_string(stream.position) + "-");
+  if (resume == Resume::WithRange) {
+    headers.push_back("Range: bytes=" + std::to_string(stream.position) + "-");
+  }
   if (pragma == Pragma::Send) {
     std::string_view text = stream.pragma_to_send;
     while (!text.empty()) {
@@ -143,12 +173,12 @@ std::vector<std::string> RequestHeaders(const CHttpStream& stream, bool ranged, 
 
 /// Sends the request and waits for the head of the answer: through the device's proxy if it names
 /// one, else directly and then once more as the environment configures.
-HttpStep Request(CHttpStream& stream, const std::string& address, Open how, bool ranged,
+HttpStep Request(CHttpStream& stream, const std::string& address, Open how, Resume resume,
                  Pragma pragma) {
   for (;;) {
     platform::HttpRequest request{.url = address,
                                   .user_agent = std::string(kUserAgent),
-                                  .headers = RequestHeaders(stream, ranged, pragma),
+                                  .headers = RequestHeaders(stream, resume, pragma),
                                   .accept_headless = true};
     if (NetConnect(platform::ReadSettings().web_site) == Result::Ok) {
       request.proxy = NetCurrentProxy();
@@ -194,23 +224,41 @@ bool Discard(int64_t count, Read read) {
   return true;
 }
 
+/// A piece of the body as it comes, counted into what the connection has shown of its speed.
+platform::HttpExchange::Received ReadBody(CHttpStream& stream, std::span<uint8_t> piece,
+                                          Clock::time_point until = Clock::time_point::max()) {
+  const Clock::time_point started = Clock::now();
+  const auto timeout =
+      until == Clock::time_point::max()
+          ? kReadTimeout
+          : std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(until - started),
+                       std::chrono::milliseconds::zero(), std::chrono::milliseconds(kReadTimeout));
+  const auto got = stream.exchange->Read(piece, timeout);
+  if (got.step == HttpStep::Done || got.step == HttpStep::TimedOut) {
+    stream.cost.bytes += static_cast<int64_t>(got.count);
+    stream.cost.waited += Clock::now() - started;
+  }
+  return got;
+}
+
 /// Passes over `count` bytes of the body that come before the position.
 bool Skip(CHttpStream& stream, int64_t count) {
   return Discard(count, [&stream](std::span<uint8_t> piece) -> std::optional<size_t> {
-    const auto got = stream.exchange->Read(piece, kReadTimeout);
+    const auto got = ReadBody(stream, piece);
     if (got.step != HttpStep::Done) return std::nullopt;
-    stream.received += static_cast<int64_t>(got.count);
     return got.count;
   });
 }
 
 /// Takes in the head of a successful answer. False when its body can't start at the position.
-bool TakeResponse(CHttpStream& stream, Open how, bool ranged, Pragma pragma) {
+bool TakeResponse(CHttpStream& stream, Open how, Resume resume, Pragma pragma) {
   const platform::HttpResponse& response = stream.exchange->response();
   // A server that ignores the range answers from the start, or one elsewhere; what comes before
   // the position is passed over, and a start beyond it is of no use.
   int64_t start = 0;
-  if (ranged && response.status == 206) start = RangeStart(response).value_or(stream.position);
+  if (resume == Resume::WithRange && response.status == 206) {
+    start = RangeStart(response).value_or(stream.position);
+  }
   if (response.content_length > 0) {
     stream.length = start + static_cast<int64_t>(*response.content_length);
   }
@@ -224,7 +272,10 @@ bool TakeResponse(CHttpStream& stream, Open how, bool ranged, Pragma pragma) {
     stream.ranges_accepted =
         ranges ? FindNoCase(*ranges, "BYTES") != ranges->npos : stream.length >= 1;
   }
-  return start <= stream.position && Skip(stream, stream.position - start);
+  if (start > stream.position || !Skip(stream, stream.position - start)) return false;
+  // Only the start of a resource's body may be an ICY answer.
+  if (start == 0 && stream.position == 0) stream.icy_head.emplace();
+  return true;
 }
 
 bool IsClientError(int status) { return status >= 400 && status < 500; }
@@ -244,23 +295,85 @@ Result Reopen(CHttpStream& stream) {
   return HttpOpen(stream, stream.url, Open::Again, Pragma::Send);
 }
 
-/// Reads `count` bytes of what the reader would get and forgets them.
-bool ReadOn(CHttpStream& stream, int64_t count) {
-  return Discard(count, [&stream](std::span<uint8_t> piece) { return HttpRead(stream, piece); });
+/// The audio of the body, with an ICY answer's headers and metadata taken out. A wait that passes
+/// `until` gives up, and leaves asking again to the caller.
+std::optional<size_t> ReadAudio(CHttpStream& stream, std::span<uint8_t> buffer,
+                                Clock::time_point until) {
+  if (stream.host->stop.stop_requested() || !stream.exchange) return std::nullopt;
+  if (!Alive(stream) && Reopen(stream) != Result::Ok) return std::nullopt;
+  for (;;) {
+    std::span<uint8_t> data;
+    if (!stream.held.empty()) {
+      data = buffer.first(std::min(buffer.size(), stream.held.size()));
+      std::memcpy(data.data(), stream.held.data(), data.size());
+      stream.held.erase(0, data.size());
+    } else {
+      const auto got = ReadBody(stream, buffer, until);
+      if (got.step == HttpStep::Stopped) return std::nullopt;
+      if (got.step == HttpStep::TimedOut && until != Clock::time_point::max()) return std::nullopt;
+      if (got.step != HttpStep::Done) {
+        // Timed out, cut or failed: the connection may have dropped, so ask again from here.
+        std::ignore = Reopen(stream);
+        return std::nullopt;
+      }
+      data = buffer.first(got.count);
+      if (stream.icy_head) {
+        stream.icy_head->append(engine::AsChars(data));
+        const IcyAnswer answer = TakeIcyAnswer(stream, got.count == 0);
+        if (answer == IcyAnswer::Refused) {
+          CloseExchange(stream);
+          return std::nullopt;
+        }
+        continue;
+      }
+      if (got.count == 0) return 0;
+    }
+    const size_t audio = stream.icy.Filter(data, [&stream](std::string_view block) {
+      if (const auto title = StreamTitle(block); !title.empty()) {
+        Comment(stream, u"TITLE=", title, kMaxCommentValue);
+      }
+    });
+    if (audio == 0) continue;
+    stream.position += static_cast<int64_t>(audio);
+    return audio;
+  }
+}
+
+/// Reads `count` bytes of what the reader would get and forgets them; false when they don't come
+/// by `until`.
+bool ReadOn(CHttpStream& stream, int64_t count, Clock::time_point until) {
+  return Discard(count, [&stream, until](std::span<uint8_t> piece) {
+    return ReadAudio(stream, piece, until);
+  });
+}
+
+/// Whether `distance` bytes ahead come sooner than a new request would answer, as far as the
+/// connection has shown. Closer than kNearSeek they always count as near.
+bool NearlyThere(const CHttpStream& stream, int64_t distance) {
+  if (distance < kNearSeek) return true;
+  const LinkCost& cost = stream.cost;
+  if (cost.bytes == 0) return false;
+  const double seconds_per_byte =
+      std::chrono::duration<double>(cost.waited).count() / static_cast<double>(cost.bytes);
+  return static_cast<double>(distance) * seconds_per_byte <=
+         std::chrono::duration<double>(cost.request).count();
 }
 
 }  // namespace
 
+std::optional<size_t> HttpRead(CHttpStream& stream, std::span<uint8_t> buffer) {
+  return ReadAudio(stream, buffer, Clock::time_point::max());
+}
+
 Result HttpOpen(CHttpStream& stream, std::string_view url, Open how, Pragma pragma) {
   const std::string requested(url);  // `url` may be the stream's own, which is cleared below.
-  // A file goes on where it stopped, also from a server without ranges, which sends what comes
-  // before again; a live stream of no length starts again where it is now.
-  const bool resumes = how == Open::Again && stream.position > 0;
-  const bool resumes_file = resumes && stream.length.has_value();
+  const Resume resume = ResumeFor(stream, how);
+  if (resume == Resume::FromStart) stream.position = 0;
   for (int attempt = 0;; ++attempt) {
     CloseExchange(stream);
     stream.content_type.clear();
     stream.length.reset();
+    const Clock::time_point asked = Clock::now();
     if (how == Open::Again) {
       if (!Pause(stream, kRetryPause)) return Result::OpenFailed;
     } else {
@@ -268,22 +381,24 @@ Result HttpOpen(CHttpStream& stream, std::string_view url, Open how, Pragma prag
       stream.url.clear();
     }
     stream.icy.Start(0);
+    stream.icy_head.reset();
+    stream.held.clear();
     stream.listing = {};
     stream.re_request = false;
     if (requested.empty()) return Result::Ok;
 
     const bool mms = StartsWithNoCase(requested, "mms://");
     const std::string address = mms ? "http://" + requested.substr(6) : requested;
-    const bool ranged = resumes && stream.ranges_accepted;
-    if (!ranged && !resumes_file) stream.position = 0;
-
-    const HttpStep step = Request(stream, address, how, ranged, pragma);
+    const HttpStep step = Request(stream, address, how, resume, pragma);
     if (step != HttpStep::Done) {
       if (step != HttpStep::Stopped) {
         Report(stream, how, mms ? Result::MmsFailed : Result::HttpFailed, mms ? "MMS" : address);
       }
       return OpenFailed(stream);
     }
+    // What asking again costs: the pause before it, then the request.
+    stream.cost.request =
+        Clock::now() - asked + (how == Open::Fresh ? kRetryPause : Clock::duration{});
 
     const platform::HttpResponse& response = stream.exchange->response();
     stream.url = response.url.empty() ? address : response.url;
@@ -308,38 +423,8 @@ Result HttpOpen(CHttpStream& stream, std::string_view url, Open how, Pragma prag
       Report(stream, how, Result::HttpFailed, stream.url);
       return OpenFailed(stream);
     }
-    if (!TakeResponse(stream, how, ranged, pragma)) return OpenFailed(stream);
+    if (!TakeResponse(stream, how, resume, pragma)) return OpenFailed(stream);
     return Result::Ok;
-  }
-}
-
-std::optional<size_t> HttpRead(CHttpStream& stream, std::span<uint8_t> buffer) {
-  if (stream.host->stop.stop_requested() || !stream.exchange) return std::nullopt;
-  if (!Alive(stream) && Reopen(stream) != Result::Ok) return std::nullopt;
-  for (;;) {
-    const auto got = stream.exchange->Read(buffer, kReadTimeout);
-    if (got.step == HttpStep::Stopped) return std::nullopt;
-    if (got.step != HttpStep::Done) {
-      // Timed out, cut or failed: the connection may have dropped, so ask again from here.
-      std::ignore = Reopen(stream);
-      return std::nullopt;
-    }
-    if (got.count == 0) return 0;
-    stream.received += static_cast<int64_t>(got.count);
-    std::span<uint8_t> data = buffer.first(got.count);
-    if (stream.received == std::ssize(data) && !TakeIcyAnswer(stream, data)) {
-      CloseExchange(stream);
-      return std::nullopt;
-    }
-    const size_t audio = stream.icy.Filter(data, [&stream](std::string_view block) {
-      if (const auto title = StreamTitle(block); !title.empty()) {
-        Comment(stream, u"TITLE=", title, kMaxCommentValue);
-      }
-    });
-    if (audio == 0) continue;
-    if (data.data() != buffer.data()) std::memmove(buffer.data(), data.data(), audio);
-    stream.position += static_cast<int64_t>(audio);
-    return audio;
   }
 }
 
@@ -359,16 +444,19 @@ std::optional<int64_t> HttpSeek(CHttpStream& stream, int64_t offset, engine::See
     if (Reopen(stream) != Result::Ok) return std::nullopt;
     alive = true;
   }
-  // A new pragma to send makes even a seek that doesn't move a new request.
+  // A new pragma to send makes even a seek that doesn't move a new request. Ahead, what comes
+  // sooner than the answer to a new request is read on; with ranges, for no longer than that.
   if (alive && !stream.re_request) {
     const int64_t distance = offset - stream.position;
     if (distance == 0) return stream.position;
-    if (distance > 0 && distance < kNearSeek && ReadOn(stream, distance) &&
-        stream.position == offset) {
-      return stream.position;
+    if (distance > 0 && NearlyThere(stream, distance)) {
+      const Clock::time_point until =
+          stream.ranges_accepted ? Clock::now() + stream.cost.request : Clock::time_point::max();
+      if (ReadOn(stream, distance, until) && stream.position == offset) return stream.position;
     }
   }
-  if (stream.ranges_accepted || offset == 0) {
+  // Without ranges a file comes again from its start, and is passed over up to the offset.
+  if (stream.ranges_accepted || offset == 0 || (stream.length && NearlyThere(stream, offset))) {
     stream.position = offset;
     if (Reopen(stream) == Result::Ok) return stream.position;
     return std::nullopt;
@@ -376,13 +464,16 @@ std::optional<int64_t> HttpSeek(CHttpStream& stream, int64_t offset, engine::See
   // Without ranges, a stream that a cancelled read left behind can only come back by reading on.
   if (!alive) {
     stream.position = 0;
-    if (Reopen(stream) == Result::Ok && ReadOn(stream, offset)) return stream.position;
+    if (Reopen(stream) == Result::Ok && ReadOn(stream, offset, Clock::time_point::max())) {
+      return stream.position;
+    }
   }
   return std::nullopt;
 }
 
 int64_t HttpDataAvailable(CHttpStream& stream) {
   if (!Alive(stream)) return -1;
+  if (!stream.held.empty()) return std::ssize(stream.held);
   const auto ready = stream.exchange->AwaitData(std::chrono::milliseconds::zero());
   if (ready.step == HttpStep::Done) return ready.count > 0 ? static_cast<int64_t>(ready.count) : -1;
   if (ready.step != HttpStep::TimedOut) return -1;

@@ -4,6 +4,7 @@
 // comes back by itself after the connection drops.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -42,14 +43,26 @@ struct Listing {
   bool active = false;
 };
 
+/// What the connection has shown of its cost: the bytes of bodies and the time spent waiting for
+/// them, and how long asking again takes. A seek reads on where that is the cheaper way.
+struct LinkCost {
+  int64_t bytes = 0;
+  std::chrono::steady_clock::duration waited{};
+  std::chrono::steady_clock::duration request{};
+};
+
 struct CHttpStream : engine::CStreamBase {
   std::unique_ptr<platform::HttpExchange> exchange;
   std::stop_token exchange_stop;  ///< The stop that `exchange` heeds.
   int64_t position = 0;           ///< Bytes delivered since the start of the resource.
-  int64_t received = 0;           ///< Bytes of the body of this response.
   bool ranges_accepted = false;
   Access access = Access::Direct;
+  /// The start of the body while it may still be an ICY answer's status line and headers.
+  std::optional<std::string> icy_head;
+  /// Bytes of the body that came with an ICY answer's headers, not yet filtered and delivered.
+  std::string held;
   IcyMetadataFilter icy;
+  LinkCost cost;
   Listing listing;
 };
 

@@ -49,7 +49,8 @@ std::string_view StreamTitle(std::string_view block) {
   constexpr std::string_view kKey = "StreamTitle='";
   for (size_t found = block.find(kKey); found != block.npos; found = block.find(kKey, found + 1)) {
     std::string_view value = block.substr(found + kKey.size());
-    value = value.substr(0, value.find('\''));
+    // A title without its closing quote ends where the block's padding starts.
+    value = value.substr(0, value.find_first_of(std::string_view("'\0", 2)));
     if (!value.empty()) return value;
   }
   return {};

@@ -30,7 +30,8 @@ class IcyMetadataFilter {
   std::string block_;
 };
 
-/// The title of the first "StreamTitle='...'" in the block whose value isn't empty, as its bytes.
+/// The title of the first "StreamTitle='...'" in the block whose value isn't empty, as its bytes,
+/// up to its closing quote or the padding of NULs.
 std::string_view StreamTitle(std::string_view block);
 
 }  // namespace plugins::network

@@ -104,6 +104,45 @@ TEST(FormatReader, ReadsAFileInBlocksWithoutCopyingPackets) {
   EXPECT_FALSE(reader.failed());
 }
 
+/// The seeks that a reader asks of its input, which over a network are new requests.
+std::vector<int64_t> g_seeks;
+Slot<std::optional<int64_t>(CStreamBase&, int64_t, SeekOrigin)> g_file_seek;
+
+std::optional<int64_t> CountedSeek(CStreamBase& stream, int64_t offset, SeekOrigin origin) {
+  g_seeks.push_back(offset);
+  return g_file_seek(stream, offset, origin);
+}
+
+TEST(FormatReader, ReadsBlocksElsewhereWithOneSeekThereAndOneBack) {
+  const std::vector<uint8_t> bytes = Counting(1000000);
+  const TempFile file(bytes);
+  Host host;
+  std::unique_ptr<CStreamBase> input;
+  ASSERT_EQ(OpenStream(file.path(), host, input), Result::Ok);
+  g_file_seek = std::exchange(input->seek, CountedSeek);
+  g_seeks.clear();
+  FormatReader reader(std::move(input));
+  ASSERT_TRUE(reader.Skip(100));
+  EXPECT_EQ(reader.ReadByte(), bytes[100]);
+
+  // An index read block after block, and a block that the reader already holds.
+  std::array<uint8_t, 8192> block{};
+  for (int64_t at = 800000; at < 900000; at += std::ssize(block)) {
+    ASSERT_EQ(reader.ReadAt(at, block), block.size());
+    EXPECT_EQ(block[0], bytes[static_cast<size_t>(at)]);
+  }
+  ASSERT_EQ(reader.ReadAt(0, block), block.size());
+  EXPECT_EQ(block[5], bytes[5]);
+  EXPECT_EQ(g_seeks, std::vector<int64_t>{800000});
+
+  // The reader goes on where it stood, and beyond what it held, back in the input.
+  ASSERT_TRUE(reader.Skip(65435));
+  EXPECT_EQ(reader.ReadByte(), bytes[65536]);
+  EXPECT_EQ(g_seeks, (std::vector<int64_t>{800000, 65536}));
+  ASSERT_TRUE(reader.Seek(900000));
+  EXPECT_EQ(reader.ReadByte(), bytes[900000]);
+}
+
 TEST(CheckExts, FindsTheTypeLetterOfTheExtension) {
   EXPECT_EQ(CheckExts("http://host/a/video.FLV?x=1.mp3", "flv:v;mp3:A"), 'v');
   EXPECT_EQ(CheckExts("/music/song.mp3", "flv:v;mp3:A"), 'A');

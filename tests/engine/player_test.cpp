@@ -209,6 +209,28 @@ TEST_F(PlayerTest, PlaysSilentlyByTheClockWithoutASoundDevice) {
   EXPECT_GE(recorder_.pictures(), 40);
 }
 
+TEST_F(PlayerTest, TheBufferNeverShowsFullerThanItIs) {
+  // Pictures of a megabyte and more: the read that fills the buffer passes its end by one.
+  const std::string clip =
+      clips_
+          .Make("large.flv",
+                "-f lavfi -i testsrc2=size=960x540:rate=25:duration=0.6 -vf noise=alls=40:allf=t "
+                "-c:v libx264 -preset ultrafast -qp 0")
+          .string();
+  Player player(recorder_, recorder_.Listener());
+  player.SetViewport(kViewport);
+  player.Open(clip);
+  constexpr int64_t kBlock = 32 * 1024;
+  const int64_t full = player.Get(PlayerParam::BufferSize) * 1024 / kBlock;
+  int64_t fill = 0;
+  for (int polls = 0; fill < full; ++polls) {
+    ASSERT_LT(polls, 20000);
+    fill = player.Get(PlayerParam::BufferFill);
+    ASSERT_LE(fill, full);
+    std::this_thread::sleep_for(1ms);
+  }
+}
+
 // The decoder of FLV1 made to take twice as long as its pictures last, as on a slow machine.
 Slot<Result(CCodecBase&, const CodecPacket*, FlowState)> real_process;
 

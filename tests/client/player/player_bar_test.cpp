@@ -24,6 +24,7 @@ TEST(PlayerTexts, TimesBufferingAndDurations) {
   // 640 KB of read-ahead are 20 blocks of 32 KB.
   EXPECT_EQ(BufferingText(640, 5), u"缓冲25.0%");
   EXPECT_EQ(BufferingText(16, 5), u"缓冲0.0%") << "a buffer of less than a block";
+  EXPECT_EQ(BufferingText(640, 21), u"缓冲100.0%") << "a read that passed the buffer's end";
 
   EXPECT_EQ(DurationSeconds(u"90500"), 90u);
   EXPECT_EQ(DurationSeconds(u"999"), 0u);

@@ -98,5 +98,32 @@ TEST(Mp3Format, SeeksThroughTheVbriTable) {
   EXPECT_NEAR(static_cast<double>(opened.format().reader().position()), 1500, 1);
 }
 
+TEST(Mp3Format, AVbriTableThatCantBeUsedStillGivesTheDurationAndByteRate) {
+  Mp3FormatRegister();
+  // Frames of 128 kbit/s, but the counts say 85 kbit/s on average, as a variable rate would.
+  const std::string header("\xFF\xFB\x90\x00", 4);
+  constexpr uint32_t kFrames = 1149, kBytes = 277000;
+  for (const uint32_t entry_size : {0u, 5u}) {
+    SCOPED_TRACE(entry_size);
+    std::string vbri = "VBRI" + Be(1, 2) + Be(0, 2) + Be(75, 2) + Be(kBytes, 4) + Be(kFrames, 4) +
+                       Be(2, 2) + Be(1, 2) + Be(entry_size, 2) + Be(383, 2) + Be(1000, 4);
+    std::string first = header + std::string(32, '\0') + vbri;
+    first.resize(417, '\0');
+    std::string bytes = first;
+    for (int frame = 0; frame < 700; ++frame) bytes += header + std::string(413, '\0');
+    const testing_support::FixtureFile file(bytes);
+    Opened opened(file.path());
+    ASSERT_TRUE(opened.ok());
+    const CMp3Format& mp3 = Format(opened);
+    EXPECT_TRUE(mp3.vbri.empty());
+    const Ticks duration = engine::MulDiv64(kFrames * 1152, engine::kTicksPerSecond, 44100);
+    EXPECT_EQ(mp3.duration, duration);
+    EXPECT_EQ(mp3.byte_rate, engine::MulDiv64(kBytes, engine::kTicksPerSecond, duration));
+    ASSERT_EQ(opened.demuxer().SeekTime(duration / 2), engine::Result::Ok);
+    EXPECT_NEAR(static_cast<double>(opened.format().reader().position()), kBytes / 2,
+                kBytes * 0.01);
+  }
+}
+
 }  // namespace
 }  // namespace plugins::mad

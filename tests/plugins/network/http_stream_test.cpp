@@ -16,6 +16,7 @@ namespace plugins::network {
 namespace {
 
 using engine::Result;
+using namespace std::chrono_literals;
 using engine::SeekOrigin;
 using testing_support::RangedFile;
 using testing_support::RawReply;
@@ -157,11 +158,18 @@ TEST_F(HttpStreamTest, AnAddressThatNoServerAnswersFailsWithAMessage) {
   EXPECT_EQ(errors_[0].first, int(Result::HttpFailed));
 }
 
+/// A link that has shown `bytes_per_second` and answers a new request in 200 ms.
+LinkCost Link(int64_t bytes_per_second) {
+  return {.bytes = bytes_per_second, .waited = std::chrono::seconds(1), .request = 200ms};
+}
+
 TEST_F(HttpStreamTest, SeeksByReadingOnOrByAskingForARange) {
   const std::string body = Body(200000);
   server_.AnswerWith(RangedFile(body));
   ASSERT_EQ(Open("/clip"), Result::Ok);
   const auto requests = [this] { return server_.requests().size(); };
+  // At 100 KB/s, 149 KB ahead come later than the answer to a new request.
+  stream_.cost = Link(100000);
 
   EXPECT_EQ(Seek(1000), 1000);
   EXPECT_EQ(requests(), 1u);
@@ -191,13 +199,43 @@ TEST_F(HttpStreamTest, ARangeAnsweredFromTheStartIsPassedOverToThePosition) {
   EXPECT_EQ(Read(10), body.substr(120000, 10));
 }
 
-TEST_F(HttpStreamTest, WithoutRangesOnlyNearSeeksSucceed) {
+TEST_F(HttpStreamTest, AheadWhatComesSoonerThanAnAnswerIsReadOn) {
+  const std::string body = Body(4000000);
+  server_.AnswerWith(RangedFile(body));
+  ASSERT_EQ(Open("/clip"), Result::Ok);
+  stream_.cost = Link(20000000);
+  EXPECT_EQ(Seek(3000000), 3000000);
+  EXPECT_EQ(server_.requests().size(), 1u);
+  EXPECT_EQ(Read(10), body.substr(3000000, 10));
+}
+
+TEST_F(HttpStreamTest, ReadingOnThatTakesAsLongAsAnAnswerAsksAgain) {
+  const std::string body = Body(400000);
+  server_.AnswerWith([&body, first = true](const RawRequest& request) mutable {
+    if (std::exchange(first, false)) return RawReply::Ok(body).StalledBy(300000);
+    return RangedFile(body)(request);
+  });
+  ASSERT_EQ(Open("/clip"), Result::Ok);
+  stream_.cost = {.bytes = 100000000, .waited = 1s, .request = 50ms};
+  EXPECT_EQ(Seek(200000), 200000);
+  ASSERT_EQ(server_.requests().size(), 2u);
+  EXPECT_EQ(server_.requests()[1].Header("Range"), "bytes=200000-");
+  EXPECT_EQ(Read(10), body.substr(200000, 10));
+  server_.Resume();
+}
+
+TEST_F(HttpStreamTest, WithoutRangesOnlySeeksAheadThatAreNearlyThereSucceed) {
   const std::string body = Body(100000);
   server_.Answer(RawReply{"HTTP/1.0 200 OK\r\n\r\n" + body});
   ASSERT_EQ(Open("/live"), Result::Ok);
   EXPECT_FALSE(stream_.length);
   EXPECT_EQ(Seek(1000), 1000);
+  stream_.cost = Link(10000);
   EXPECT_FALSE(Seek(70000));
+  stream_.cost = Link(1000000);
+  EXPECT_EQ(Seek(70000), 70000);
+  EXPECT_EQ(Read(10), body.substr(70000, 10));
+  EXPECT_EQ(server_.requests().size(), 1u);
 }
 
 TEST_F(HttpStreamTest, ACutBodyIsAskedForAgainFromWhereItStopped) {
@@ -242,25 +280,36 @@ TEST_F(HttpStreamTest, AStalledReadEndsAtOnceWhenTheHostStopsAndASeekThenAsksAne
   server_.Resume();
 }
 
-TEST_F(HttpStreamTest, AnIcyStationLosesItsMetadataAndTellsItsTitles) {
+/// The body of an ICY station that sends `audio` with a metadata block after every 8192 bytes: the
+/// first holds a title, the second one whose closing quote is missing, the rest are empty.
+std::string IcyBody(std::string_view audio) {
   constexpr size_t kInterval = 8192;
-  const std::string audio = Body(3 * kInterval + 100);
-  std::string block = "StreamTitle='A - B';";
-  block.resize(32, '\0');
-  std::string body =
-      "ICY 200 OK\r\nicy-name:Radio One\r\nicy-genre:Pop\r\nicy-metaint:8192\r\n\r\n";
-  for (size_t at = 0; at < audio.size(); at += kInterval) {
+  const auto block = [](std::string text) {
+    text.resize(32, '\0');
+    return '\2' + text;
+  };
+  std::string body = "ICY 200 OK\r\nicy-name:Radio One\r\nicy-genre:Pop";
+  body += std::string(3, '\0') + "\r\nicy-metaint:8192\r\n\r\n";
+  for (size_t at = 0, blocks = 0; at < audio.size(); at += kInterval, ++blocks) {
     body += audio.substr(at, kInterval);
-    if (at + kInterval < audio.size()) body += at == 0 ? '\2' + block : std::string(1, '\0');
+    if (at + kInterval >= audio.size()) break;
+    body += blocks == 0   ? block("StreamTitle='A - B';")
+            : blocks == 1 ? block("StreamTitle='C - D")
+                          : std::string(1, '\0');
   }
-  server_.Answer(RawReply{body});
+  return body;
+}
+
+TEST_F(HttpStreamTest, AnIcyStationLosesItsMetadataAndTellsItsTitles) {
+  const std::string audio = Body(3 * 8192 + 100);
+  server_.Answer(RawReply{IcyBody(audio)});
 
   ASSERT_EQ(Open("/radio"), Result::Ok);
   EXPECT_EQ(Read(audio.size() + 1000), audio);
   EXPECT_EQ(stream_.content_type, "AUDIO/MPEG");
   EXPECT_FALSE(stream_.length);
-  EXPECT_EQ(comments_,
-            (std::vector<std::u16string>{u"TITLE=Radio One", u"GENRE=Pop", u"TITLE=A - B"}));
+  EXPECT_EQ(comments_, (std::vector<std::u16string>{u"TITLE=Radio One", u"GENRE=Pop",
+                                                    u"TITLE=A - B", u"TITLE=C - D"}));
 }
 
 TEST_F(HttpStreamTest, AnIcyRefusalFailsTheRead) {

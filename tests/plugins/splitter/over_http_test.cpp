@@ -2,6 +2,9 @@
 // and seeking needs byte ranges.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "plugins/libmad/mp3_format.h"
 #include "plugins/network/http_stream.h"
 #include "plugins/splitter/readers.h"
@@ -54,6 +57,156 @@ TEST(ReadersOverHttp, PlayAndSeekAsFromAFile) {
     const std::vector<ReadPacket> after_file = file.Read(8);
     ASSERT_EQ(after.size(), after_file.size());
     for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].time, after_file[i].time) << i;
+  }
+}
+
+/// Packet by packet: the same times and the same bytes.
+void ExpectSamePackets(const std::vector<ReadPacket>& packets,
+                       const std::vector<ReadPacket>& expected) {
+  ASSERT_EQ(packets.size(), expected.size());
+  for (size_t i = 0; i < packets.size(); ++i) {
+    ASSERT_EQ(packets[i].time, expected[i].time) << i;
+    ASSERT_TRUE(packets[i].data == expected[i].data) << i;
+  }
+}
+
+/// How a server answers for a file.
+struct Serving {
+  const char* name;
+  ScriptedServer::Script (*script)(const std::string& body);
+};
+
+/// The body with an ICY station's header and a metadata block after every 8192 bytes.
+std::string AsIcyStation(const std::string& body) {
+  constexpr size_t kInterval = 8192;
+  std::string station = "ICY 200 OK\r\nicy-name:One\r\nicy-metaint:8192\r\n\r\n";
+  for (size_t at = 0; at < body.size(); at += kInterval) {
+    station += body.substr(at, kInterval);
+    if (at + kInterval < body.size()) station += std::string("\1StreamTitle='A';\0\0\0\0\0\0", 17);
+  }
+  return station;
+}
+
+const Serving kServings[] = {
+    {"ranges", [](const std::string& body) { return RangedFile(body); }},
+    {"cut in the middle",
+     [](const std::string& body) -> ScriptedServer::Script {
+       return [body, ranged = RangedFile(body), first = true](const RawRequest& request) mutable {
+         if (std::exchange(first, false)) return RawReply::Ok(body).CutBy(body.size() / 2);
+         return ranged(request);
+       };
+     }},
+    {"no ranges",
+     [](const std::string& body) -> ScriptedServer::Script {
+       return [body](const RawRequest&) { return RawReply::Ok(body, "Accept-Ranges: none\r\n"); };
+     }},
+    {"redirect",
+     [](const std::string& body) -> ScriptedServer::Script {
+       return [ranged = RangedFile(body)](const RawRequest& request) {
+         if (request.Line().starts_with("GET /moved/")) return ranged(request);
+         return RawReply::Status(302, "", "Location: /moved/file\r\n");
+       };
+     }},
+};
+
+// The HTTP class, with an open that waits until the first piece of the answer is at hand, and only
+// then lets the server send the rest: so the stream gets the answer cut where the test cuts it.
+ScriptedServer* g_cutting_server = nullptr;
+engine::Slot<engine::Result(engine::CStreamBase&, std::string_view)> g_http_open;
+
+engine::Result OpenThenLetTheRestCome(engine::CStreamBase& stream, std::string_view url) {
+  const engine::Result result = g_http_open(stream, url);
+  for (int polls = 0; result == engine::Result::Ok && stream.data_available(stream) == 0; ++polls) {
+    if (polls == 10000) {
+      ADD_FAILURE() << "the first piece never came";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  g_cutting_server->Resume();
+  return result;
+}
+
+void CreateCutHttp(plugins::network::CHttpStream& stream) {
+  plugins::network::HttpCreate(stream);
+  g_http_open = std::exchange(stream.open, OpenThenLetTheRestCome);
+}
+
+TEST(ReadersOverHttp, AnIcyStationCutAnywhereGivesTheMp3FilesPackets) {
+  plugins::network::HttpRegister();
+  plugins::mad::Mp3FormatRegister();
+  engine::NodeRegisterClass({.node_class = engine::kHttpClass,
+                             .parent = engine::kStreamClass,
+                             .priority = 1,
+                             .instance = engine::NewInstance<plugins::network::CHttpStream>,
+                             .create = CreateCutHttp});
+  const ClipFolder folder;
+  const auto mp3 = folder.Make("clip.mp3", "-f lavfi -i sine -t 3 -c:a libmp3lame");
+  Opened file(mp3);
+  ASSERT_TRUE(file.ok());
+  const std::vector<ReadPacket> expected = file.Read();
+  const std::vector<uint8_t> bytes = ReadAll(mp3);
+  const std::string station = AsIcyStation({bytes.begin(), bytes.end()});
+  // Whole, after the status line, in the middle of a header line, and inside the status line.
+  for (const size_t cut :
+       {station.size(), station.find('\n') + 1, station.find("metaint") + 3, size_t{2}}) {
+    SCOPED_TRACE(station.substr(0, cut).substr(0, 40));
+    ScriptedServer server;
+    g_cutting_server = &server;
+    server.Answer(RawReply{station.substr(0, cut), station.substr(cut)});
+    Opened http(server.Url("/radio"));
+    ASSERT_TRUE(http.ok());
+    const std::vector<ReadPacket> packets = http.Read();
+    ExpectSamePackets(packets, expected);
+    EXPECT_EQ(http.format().reader().input()->content_type, "AUDIO/MPEG");
+    EXPECT_EQ(http.comments.front(), u"TITLE=One");
+    EXPECT_EQ(http.comments.back(), u"TITLE=A");
+  }
+}
+
+TEST(ReadersOverHttp, EveryWayOfServingGivesTheFilesPackets) {
+  plugins::network::HttpRegister();
+  splitter::FlvRegister();
+  plugins::mad::Mp3FormatRegister();
+  const ClipFolder folder;
+  // Tags of some 100 KB, farther apart than a read goes through, and an index at the end.
+  const auto flv = folder.Make("large.flv",
+                               "-f lavfi -i testsrc2=size=640x360:rate=25 -f lavfi -i sine -t 2 "
+                               "-c:v libx264 -preset ultrafast -qp 0 -g 25 -c:a libmp3lame");
+  const auto avi = folder.Make("clip.avi",
+                               "-f lavfi -i testsrc=size=176x144:rate=25 -f lavfi -i sine -t 3 "
+                               "-c:v mpeg4 -g 12 -c:a libmp3lame");
+  const auto mp3 = folder.Make("clip.mp3", "-f lavfi -i sine -t 3 -c:a libmp3lame");
+  for (const auto& path : {flv, avi, mp3}) {
+    const std::vector<uint8_t> bytes = ReadAll(path);
+    const std::string body(bytes.begin(), bytes.end());
+    Opened file(path);
+    ASSERT_TRUE(file.ok());
+    const std::vector<ReadPacket> expected = file.Read();
+    ASSERT_EQ(file.demuxer().SeekTime(engine::kTicksPerSecond), engine::Result::Ok);
+    const std::vector<ReadPacket> expected_after = file.Read();
+    std::vector<std::pair<std::string, ScriptedServer::Script>> servings;
+    for (const Serving& serving : kServings)
+      servings.emplace_back(serving.name, serving.script(body));
+    if (path == mp3) {
+      servings.emplace_back("an ICY station", [station = AsIcyStation(body)](const RawRequest&) {
+        return RawReply{station};
+      });
+    }
+    for (auto& [name, script] : servings) {
+      SCOPED_TRACE(path.filename().string() + ", " + name);
+      ScriptedServer server;
+      server.AnswerWith(std::move(script));
+      Opened http(server.Url("/" + path.filename().string()));
+      ASSERT_TRUE(http.ok());
+      const std::vector<ReadPacket> packets = http.Read();
+      ExpectSamePackets(packets, expected);
+      // A station can't seek.
+      if (name == std::string("an ICY station")) continue;
+      ASSERT_EQ(http.demuxer().SeekTime(engine::kTicksPerSecond), engine::Result::Ok);
+      const std::vector<ReadPacket> after = http.Read();
+      ExpectSamePackets(after, expected_after);
+    }
   }
 }
 
