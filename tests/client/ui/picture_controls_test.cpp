@@ -116,6 +116,12 @@ TEST_F(PictureControlsTest, TheVerificationPictureBlanksWhenTapped) {
   EXPECT_EQ(host_.Paint().PixelAt({4, 4}), platform::kWhite);
   ASSERT_EQ(picture.SetImageData(Png(Rgb(0x0000FF))), 0);
   EXPECT_EQ(host_.Paint().PixelAt({4, 4}), Rgb(0x0000FF));
+  EXPECT_EQ(picture.SetImageData({}), -1);
+  EXPECT_EQ(host_.Paint().PixelAt({4, 4}), Rgb(0x0000FF)) << "no bytes change nothing";
+  const platform::Bytes garbage(64, 0x5A);
+  EXPECT_EQ(picture.SetImageData(garbage), -1);
+  EXPECT_EQ(host_.Paint().PixelAt({4, 4}), platform::kWhite) << "the old code is of no use";
+  picture.SetImageData(Png(Rgb(0x0000FF)));
 
   picture.OnPenDown(At(4, 4));
   picture.OnPenUp(At(40, 40));
