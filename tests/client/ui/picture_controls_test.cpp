@@ -90,6 +90,13 @@ TEST_F(PictureControlsTest, AButtonWithoutPicturesIsUnseenButAnswers) {
   EXPECT_EQ(Commands(), 1);
 }
 
+TEST_F(PictureControlsTest, NoPathKeepsAPictureAndAMissingFileEmptiesIt) {
+  EXPECT_EQ(button_.SetNormalImage({}), -1);
+  EXPECT_EQ(host_.Paint(), normal_);
+  EXPECT_EQ(button_.SetNormalImage(SkinFile(u"Missing.png")), -1);
+  EXPECT_NE(host_.Paint(), normal_);
+}
+
 TEST_F(PictureControlsTest, ALaterPictureIsDrawnOverTheFirst) {
   CSkinImage image;
   image.Create(host_);
