@@ -117,7 +117,8 @@ void Radio(Sheet& sheet, State state) {
 
 void Star(Sheet& sheet, State state) {
   const QColor color = state == State::Selected ? kLightOrange : Faded(kFaint, 0.55f);
-  sheet.Icon("star", sheet.Bounds().center(), 22, color);
+  // As tall as the cell of a list row's stars, five of which fill its rectangle.
+  sheet.Icon("star", sheet.Bounds().center(), 17, color);
 }
 
 void SliderThumb(Sheet& sheet, State state) {

@@ -66,7 +66,7 @@ std::vector<Picture> Pictures() {
       // Lists.
       {"VideoItem*Bk", kTwo, {440, 100}, Row},
       {"ColumnItem*Bk", kTwo, {190, 90}, Row},
-      {"Star*", kTwo, {22, 22}, Star},
+      {"Star*", kTwo, {22, 17}, Star},
       {"DefaultImage", kOne, {120, 90}, VideoPlaceholder},
       {"UserDefaultPhoto", kOne, {156, 156}, UserPlaceholder},
       {"UserDefaultPhoto_2", kOne, {80, 80}, UserPlaceholder},

@@ -1,21 +1,22 @@
 #include "client/model/play_stat.h"
 
+#include "client/model/url_encoding.h"
+
 namespace vemla {
 
 std::u16string CPlayStatInfo::BuildPlayStatParams() const {
+  const auto number = [](int value) { return OptionalText(Format(u"%d", value)); };
+  // A download always reports transcoding and no play time.
+  const bool download = operation == PlayOperation::Download;
+  const OptionalText transcode = download                                ? OptionalText(u"1")
+                                 : operation == PlayOperation::PlayClear ? clear_transcode
+                                                                         : fluency_transcode;
   // The service wants the extra pair, when there is one, right after the item.
-  const std::u16string item =
-      extra_param ? Format(u"itemid=%s&%s", item_id, extra_param) : Format(u"itemid=%s", item_id);
-  const int optype = static_cast<int>(operation);
-  switch (operation) {
-    case PlayOperation::Download: return Format(u"%s&optype=%d&transcode=%d", item, optype, 1);
-    case PlayOperation::PlayClear:
-      return Format(u"%s&optype=%d&transcode=%s&playtime=%d", item, optype, clear_transcode,
-                    play_time);
-    default:
-      return Format(u"%s&optype=%d&transcode=%s&playtime=%d", item, optype, fluency_transcode,
-                    play_time);
-  }
+  return JoinQuery({{u"itemid", item_id},
+                    {{}, extra_param},
+                    {u"optype", number(static_cast<int>(operation))},
+                    {u"transcode", transcode},
+                    {u"playtime", download ? std::nullopt : number(play_time)}});
 }
 
 }  // namespace vemla

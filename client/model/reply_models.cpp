@@ -7,9 +7,14 @@
 namespace vemla {
 
 std::optional<QueryPair> CVideoListModel::DetailOrigin() const {
+  // A list whose reply left out its type or channel names none: an empty value would.
   switch (kind) {
-    case VideoListKind::Channel: return QueryPair{u"columnid", std::u16string(OrEmpty(type_text))};
-    case VideoListKind::Featured: return QueryPair{u"type", std::u16string(OrEmpty(type_text))};
+    case VideoListKind::Channel:
+      if (type_text) return QueryPair{u"columnid", *type_text};
+      return std::nullopt;
+    case VideoListKind::Featured:
+      if (type_text) return QueryPair{u"type", *type_text};
+      return std::nullopt;
     case VideoListKind::Search: return QueryPair{u"search", u"1"};
     default: return std::nullopt;
   }

@@ -42,7 +42,7 @@ struct CVideoListModel : PagedListModel<CVideoInfo> {
   OptionalText type_text;  ///< The channel's id, or the featured list's "type".
 
   /// What a details request adds to tell the service from which list the video was chosen; none
-  /// for the ranking list.
+  /// for the ranking list, and none for a list that the reply didn't name.
   std::optional<QueryPair> DetailOrigin() const;
 };
 

@@ -54,4 +54,15 @@ std::u16string UrlDecodeWide(std::u16string_view encoded) {
   return FromUtf8(UrlDecode(ToUtf8(encoded)));
 }
 
+std::u16string JoinQuery(std::initializer_list<QueryParam> params) {
+  std::u16string query;
+  for (const QueryParam& param : params) {
+    if (!param.value) continue;
+    if (!query.empty()) query += u'&';
+    if (!param.key.empty()) query.append(param.key).append(u"=");
+    query += *param.value;
+  }
+  return query;
+}
+
 }  // namespace vemla

@@ -1,8 +1,11 @@
 // Percent-encoding of query and form values, and its reverse.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "platform/core/text.h"
 
 namespace vemla {
 
@@ -17,5 +20,15 @@ std::string UrlDecode(std::string_view encoded);
 
 /// The text whose UTF-8 form UrlEncodeWide encoded.
 std::u16string UrlDecodeWide(std::u16string_view encoded);
+
+/// One parameter of a query; without a key, the value is a whole "key=value" already.
+struct QueryParam {
+  std::u16string_view key;
+  platform::OptionalText value;
+};
+
+/// The parameters joined by "&", their values as they are. One whose value is missing is left out:
+/// "key=" would tell the service an empty value.
+std::u16string JoinQuery(std::initializer_list<QueryParam> params);
 
 }  // namespace vemla

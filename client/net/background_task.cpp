@@ -7,7 +7,8 @@
 namespace vemla {
 
 int CBackgroundTask::Start() {
-  worker_.Stop();
+  // A run that still goes is stopped as any stop does, so that it tries nothing more.
+  Stop();
   stop_requested_ = false;
   try {
     worker_.Start([this](std::stop_token stop) {

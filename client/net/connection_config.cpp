@@ -101,8 +101,8 @@ bool CConnMgrConfig::FindDestination(CDestinationEntry& entry, std::u16string_vi
   };
   if (destinations_.empty()) return false;
   if (match(key, true)) return true;
-  const auto guid = GuidOfDescription(key);
-  return !guid.empty() && match(guid, false);
+  // The key read as a description; a key that names none looks for a destination without a GUID.
+  return match(GuidOfDescription(key), false);
 }
 
 bool CConnMgrConfig::FindProxy(CProxyEntry& entry, std::u16string_view key) const {

@@ -21,13 +21,11 @@ OptionalText Encoded(const OptionalText& value) {
 
 std::u16string PagedParams(int page) { return Format(u"pagesize=30&page=%d", page); }
 
-/// White space as the system classes it, for a list that the user typed.
-bool IsBlank(char16_t unit) { return unit == u' ' || (unit >= u'\t' && unit <= u'\r'); }
+OptionalText Number(int value) { return Format(u"%d", value); }
 
+/// A list that the user typed, perhaps with an input method's wide blanks at its ends.
 std::u16string Recipients(std::u16string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  std::u16string list(text);
+  std::u16string list(platform::TrimWhiteSpace(text));
   std::ranges::replace(list, u';', u',');
   std::ranges::replace(list, u' ', u',');
   return list;
@@ -50,7 +48,7 @@ void BuildColumnCateRequest(CRequestInfo& request) {
 
 void BuildColumnRequest(CRequestInfo& request, const OptionalText& column_id, int page) {
   Fill(request, PageType::VideoList, RequestType::Column,
-       Format(u"columnid=%s&pagesize=30&page=%d", column_id, page));
+       JoinQuery({{u"columnid", column_id}, {u"pagesize", u"30"}, {u"page", Number(page)}}));
 }
 
 void BuildItemInfoRequest(CRequestInfo& request, const OptionalText& item_id,
@@ -58,22 +56,23 @@ void BuildItemInfoRequest(CRequestInfo& request, const OptionalText& item_id,
                           const OptionalText& extra_key, const OptionalText& extra_value) {
   auto& play_stat = CDataCenter::GetInstance().video_detail.play_stat;
   play_stat = {};
-  auto params = Format(u"itemid=%s&origin=%s&ishd=%s", item_id, origin, is_hd);
+  OptionalText extra;
   if (extra_key && extra_value) {
-    params += Format(u"&%s=%s", extra_key, extra_value);
-    play_stat.extra_param = Format(u"%s=%s", extra_key, extra_value);
+    extra = Format(u"%s=%s", extra_key, extra_value);
+    play_stat.extra_param = extra;
     play_stat.item_id = item_id;
   }
-  Fill(request, PageType::VideoDetail, RequestType::ItemInfo, std::move(params));
+  Fill(request, PageType::VideoDetail, RequestType::ItemInfo,
+       JoinQuery({{u"itemid", item_id}, {u"origin", origin}, {u"ishd", is_hd}, {{}, extra}}));
 }
 
 void BuildRelatedRequest(CRequestInfo& request, const OptionalText& item_id) {
-  Fill(request, PageType::VideoDetail, RequestType::Related, Format(u"itemid=%s", item_id));
+  Fill(request, PageType::VideoDetail, RequestType::Related, JoinQuery({{u"itemid", item_id}}));
 }
 
 void BuildItemActionRequest(CRequestInfo& request, RequestType type) {
   const auto& detail = *CDataCenter::GetInstance().video_detail.detail;
-  Fill(request, PageType::VideoDetail, type, Format(u"itemid=%s", detail.item_id));
+  Fill(request, PageType::VideoDetail, type, JoinQuery({{u"itemid", detail.item_id}}));
 }
 
 void BuildPlayStatRequest(CRequestInfo& request) {
@@ -129,13 +128,16 @@ void BuildMyFavorRequest(CRequestInfo& request, int page) {
 
 void BuildGetCommentRequest(CRequestInfo& request, const OptionalText& item_id, int page) {
   Fill(request, PageType::Comments, RequestType::GetComment,
-       Format(u"itemid=%s&page=%d&pagesize=30", item_id, page));
+       JoinQuery({{u"itemid", item_id}, {u"page", Number(page)}, {u"pagesize", u"30"}}));
 }
 
 void BuildPutCommentRequest(CRequestInfo& request, const OptionalText& item_id,
                             const OptionalText& comment, int score) {
   Fill(request, PageType::PostComment, RequestType::PutComment,
-       Format(u"itemid=%s&mark=%d&content=%s", item_id, score, Encoded(comment)));
+       JoinQuery({{u"itemid", item_id},
+                  {u"mark", Number(score)},
+                  // Typed by the user: an emptied comment still names its key.
+                  {u"content", Encoded(comment).value_or(u"")}}));
 }
 
 }  // namespace vemla

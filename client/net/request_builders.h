@@ -1,5 +1,6 @@
 // Fill a request descriptor: the page that shows the result, the request, and its parameters.
-// Values that the user typed are encoded; identifiers from earlier replies go in as they are.
+// Values that the user typed are encoded; identifiers from earlier replies go in as they are, and
+// one that a reply left out adds no parameter.
 // On the UI thread, since some read the model.
 #pragma once
 

@@ -5,15 +5,15 @@
 namespace vemla {
 
 int CScrollingText::SetText(const platform::OptionalText& text) {
-  lines_.Clear();
-  text_.reset();
-  if (!text) {
-    Layout();
-    return -1;
-  }
-  text_ = text;
-  Layout();
+  if (!text) return -1;
+  ReplaceText(text);
   return 0;
+}
+
+void CScrollingText::ReplaceText(platform::OptionalText text) {
+  lines_.Clear();
+  text_ = std::move(text);
+  Layout();
 }
 
 int CScrollingText::SetFont(int height, int weight) {
@@ -85,8 +85,8 @@ void CTextView::Edit() {
       shell->RunInputDialog(*host(), entry, EditStyle::PlainText, validation_, std::nullopt);
   // The dialog runs the message loop, which may have replaced the page and this view with it.
   if (presence.expired()) return;
-  // An emptied entry comes back as none, and empties the view.
-  if (result == 0) SetText(entry);
+  // An emptied entry comes back as none, and empties the view: the user cleared the text.
+  if (result == 0) ReplaceText(std::move(entry));
   Layout();
   Redraw();
 }
@@ -101,7 +101,7 @@ void CScrollText::Layout() {
 }
 
 void CScrollText::Draw(Canvas& canvas) {
-  if (!IsVisible() || !text_ || !background_ || GetRect().empty()) return;
+  if (!IsVisible() || platform::OrEmpty(text_).empty() || !background_ || GetRect().empty()) return;
   background_->CopyTo(canvas, GetRect());
   DrawLines(canvas, format_);
   scroll_bar_.Draw(canvas);

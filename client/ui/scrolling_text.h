@@ -17,7 +17,7 @@ class CScrollingText : public CScrollingCtrl {
  public:
   static constexpr int kMargin = 5;
 
-  /// -1 for none, which leaves no text; else 0. Wraps the text anew and lays it out.
+  /// -1 for none, which changes nothing; else 0. Wraps the text anew and lays it out.
   int SetText(const platform::OptionalText& text);
   /// Set before the text: a text is wrapped once.
   int SetFont(int height, int weight);
@@ -30,6 +30,8 @@ class CScrollingText : public CScrollingCtrl {
   explicit CScrollingText(KineticScroller::Options options) : CScrollingCtrl(options) {}
 
   Rect Inner() const { return GetRect().Inset(kMargin, kMargin); }
+  /// Any text, none included; wraps it anew and lays it out.
+  void ReplaceText(platform::OptionalText text);
   /// The lines over the inner area, scrolled; clipped to it.
   void DrawLines(Canvas& canvas, platform::TextFormat format);
 

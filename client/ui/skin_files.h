@@ -19,10 +19,11 @@ std::u16string SkinFile(std::u16string_view name);
 /// missing or broken.
 platform::Image LoadPicture(std::u16string_view path);
 
-/// Puts the file's picture into the slot, a picture or a fitted one: 0, or -1 when there is none,
-/// which leaves the slot empty.
+/// Puts the file's picture into the slot, a picture or a fitted one: 0; -1 for no path, which
+/// changes nothing, or for a file without a picture, which leaves the slot empty.
 template <class Slot>
 int LoadInto(Slot& slot, std::u16string_view path) {
+  if (path.empty()) return -1;
   slot = Slot(LoadPicture(path));
   return slot ? 0 : -1;
 }

@@ -45,6 +45,7 @@ void CColorBox::Draw(Canvas& canvas) {
 }
 
 int CBufferPicture::SetImageData(platform::ByteView bytes) {
+  if (bytes.empty()) return -1;
   picture_ = FittedPicture(platform::Image::Decode(bytes));
   return picture_ ? 0 : -1;
 }

@@ -49,8 +49,8 @@ class CBufferPicture : public CPressable {
  public:
   CBufferPicture() : CPressable(Feedback::None) {}
 
-  /// 0, or -1 when the bytes are no picture, none included. The box is white then: the code that
-  /// it showed has been replaced by the service, and is of no use.
+  /// 0; -1 for no bytes, which change nothing, or for bytes that are no picture. These leave the
+  /// box white: the code that it showed has been replaced by the service, and is of no use.
   int SetImageData(platform::ByteView bytes);
 
   void Release() override;

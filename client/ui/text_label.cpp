@@ -3,8 +3,8 @@
 namespace vemla {
 
 int CTextLabel::SetText(const platform::OptionalText& text) {
-  lines_.Clear();
   if (!text) return -1;
+  lines_.Clear();
   text_ = text;
   return 0;
 }

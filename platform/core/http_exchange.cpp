@@ -25,11 +25,13 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
+/// A "#" too: our addresses have no fragment, and libcurl would cut the request there.
 std::string Escaped(std::string_view url) {
   std::string escaped;
   for (const std::uint8_t byte : AsBytes(url)) {
     char code[sizeof "%00"];
-    std::snprintf(code, sizeof code, byte > ' ' && byte <= '~' ? "%c" : "%%%02X", byte);
+    const bool plain = byte > ' ' && byte <= '~' && byte != '#';
+    std::snprintf(code, sizeof code, plain ? "%c" : "%%%02X", byte);
     escaped += code;
   }
   return escaped;
@@ -42,9 +44,17 @@ curl_slist* HeaderList(const std::vector<std::string>& headers) {
   std::vector<std::string> lines = {"Accept:", "Expect:"};
   const auto withdrawn = lines.size();
   for (const auto& header : headers) {
-    // libcurl drops a line without a colon, unless it rides on the line before.
-    if (header.find(':') == header.npos && lines.size() > withdrawn) {
-      lines.back() += "\r\n" + header;
+    const auto colon = header.find(':');
+    if (colon == header.npos) {
+      // libcurl drops a line without a colon, unless it rides on the line before.
+      if (lines.size() > withdrawn) {
+        lines.back() += "\r\n" + header;
+      } else {
+        lines.push_back(header);
+      }
+    } else if (Trimmed(std::string_view(header).substr(colon + 1)).empty()) {
+      // Ours is sent with its empty value; libcurl's way to say so is a semicolon.
+      lines.push_back(header.substr(0, colon) + ";");
     } else {
       lines.push_back(header);
     }

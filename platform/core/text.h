@@ -31,6 +31,15 @@ inline std::u16string_view OrEmpty(const OptionalText& text) {
 }
 
 constexpr bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
+/// Unicode's white space, all of it in the basic plane: the ideographic space and the no-break
+/// space that input methods type among them.
+constexpr bool IsWhiteSpace(char16_t unit) {
+  return (unit >= u'\t' && unit <= u'\r') || unit == u' ' || unit == u'\x85' || unit == u'\xA0' ||
+         unit == u'\u1680' || (unit >= u'\u2000' && unit <= u'\u200A') || unit == u'\u2028' ||
+         unit == u'\u2029' || unit == u'\u202F' || unit == u'\u205F' || unit == u'\u3000';
+}
+/// Without the white space at either end.
+std::u16string_view TrimWhiteSpace(std::u16string_view text);
 constexpr bool IsHighSurrogate(char16_t unit) { return (unit & 0xFC00) == 0xD800; }
 constexpr bool IsLowSurrogate(char16_t unit) { return (unit & 0xFC00) == 0xDC00; }
 

@@ -1,6 +1,8 @@
 #include "platform/gui/font.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/text.h"
@@ -9,19 +11,33 @@
 namespace platform {
 namespace {
 
-// In ems: the depth of a Latin descender, and a line that also has room for accents.
-constexpr double kDescent = 0.235;
-constexpr double kLineHeight = 1.17;
+constexpr char kFace[] = "Noto Sans CJK SC";
+constexpr char kFallbackFace[] = "WenQuanYi Micro Hei";
+
+// In ems: the depth below the baseline that the face's lowest glyphs reach ("|", "g", "("), and a
+// line that has room for them and for the tallest, antialiased.
+constexpr double kDescent = 0.28;
+constexpr double kLineHeight = 1.26;
 
 int GlyphSize(const Font& font) { return std::lround(font.height / kLineHeight); }
+
+/// Whether the face has a bold and a black cut of its own. The fall-back has one weight only, and
+/// a bold made up from it clogs small Chinese characters, so it is bold only at the heaviest.
+bool HasWeights() {
+  static const bool cut = QFontDatabase::styles(kFace).contains("Bold");
+  return cut;
+}
 
 }  // namespace
 
 QFont ToQt(const Font& font) {
-  QFont face(QStringList{"宋体", "WenQuanYi Micro Hei"});
+  QFont face(QStringList{"宋体", kFace, kFallbackFace});
   face.setPixelSize(GlyphSize(font));
-  // Neither face has a bold cut, and a synthetic one clogs small Chinese characters.
-  face.setBold(font.weight >= Font::kHeavy);
+  if (HasWeights()) {
+    face.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
+  } else {
+    face.setBold(font.weight >= Font::kHeavy);
+  }
   face.setUnderline(font.underlined);
   face.setStyleStrategy(QFont::NoSubpixelAntialias);
   face.setHintingPreference(QFont::PreferVerticalHinting);

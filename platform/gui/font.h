@@ -1,4 +1,5 @@
-// The interface's typeface at a height and weight: "宋体", or else the installed Chinese font.
+// The interface's typeface at a height and weight: "宋体", or else Noto Sans CJK SC, whose bold
+// and black cuts are its own, or else WenQuanYi Micro Hei.
 #pragma once
 
 #include <compare>

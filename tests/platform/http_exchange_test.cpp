@@ -40,17 +40,17 @@ std::string Pattern(std::size_t size) {
 
 TEST(HttpExchange, SendsWhatItIsGivenAndNothingElse) {
   ScriptedServer server;
-  Fetch({.url = server.Url("/a/../b c?d=中\r\n"),
+  Fetch({.url = server.Url("/a/../b c?d=中\r\n#e"),
          .user_agent = "Agent/1",
-         .headers = {"Range:bytes=5-", "Bare"}});
+         .headers = {"Range:bytes=5-", "Bare", "Empty:"}});
   Fetch({.url = "http://me:secret@" + server.host(), .body = std::string("a=\0", 3)});
   EXPECT_EQ(Fetch({.url = server.Url(), .headers = {"A: 1\r\nB: 2"}}).second, HttpStep::Failed);
 
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].head,
-            "GET /a/../b%20c?d=%E4%B8%AD%0D%0A HTTP/1.1\r\nHost: " + server.host() +
-                "\r\nUser-Agent: Agent/1\r\nRange:bytes=5-\r\nBare\r\n\r\n");
+            "GET /a/../b%20c?d=%E4%B8%AD%0D%0A%23e HTTP/1.1\r\nHost: " + server.host() +
+                "\r\nUser-Agent: Agent/1\r\nRange:bytes=5-\r\nBare\r\nEmpty:\r\n\r\n");
   EXPECT_EQ(requests[1].Line(), "POST / HTTP/1.1");
   EXPECT_EQ(requests[1].Header("Authorization"), "Basic bWU6c2VjcmV0");
   EXPECT_EQ(requests[1].body, std::string("a=\0", 3));

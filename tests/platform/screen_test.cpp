@@ -182,14 +182,35 @@ TEST_F(ScreenTest, TheFileDialogGivesTheChosenFileOrNone) {
 }
 
 TEST_F(ScreenTest, GlyphsStayInsideTheirLine) {
-  for (const int height : {18, 20, 22, 24, 26, 32}) {
-    Canvas canvas({400, 3 * height}, kBlack);
-    const Rect all = canvas.visible();
-    canvas.DrawText(u"\n栗舟囊gjTf|(", all, {{height, Font::kHeavy}});
-    EXPECT_NE(canvas.ToImage(), Canvas(all.size(), kBlack).ToImage());
-    canvas.Fill({0, height, 400, 2 * height}, kBlack);
-    EXPECT_EQ(canvas.ToImage(), Canvas(all.size(), kBlack).ToImage()) << height;
+  for (const int weight : {Font::kRegular, Font::kBold, Font::kHeavy}) {
+    for (const int height : {18, 20, 22, 24, 26, 32}) {
+      Canvas canvas({400, 3 * height}, kBlack);
+      const Rect all = canvas.visible();
+      canvas.DrawText(u"\n栗舟囊gjTf|(", all, {{height, weight}});
+      EXPECT_NE(canvas.ToImage(), Canvas(all.size(), kBlack).ToImage());
+      canvas.Fill({0, height, 400, 2 * height}, kBlack);
+      EXPECT_EQ(canvas.ToImage(), Canvas(all.size(), kBlack).ToImage()) << height << " " << weight;
+    }
   }
+}
+
+// Nearly every text is bold, and the titles heavier still: each weight has strokes of its own.
+TEST_F(ScreenTest, EachWeightIsHeavierThanTheOneBelow) {
+  const auto ink = [](int weight) {
+    Canvas canvas({200, 22}, kBlack);
+    canvas.DrawText(u"栗舟视频", canvas.visible(), {{22, weight}, kWhite});
+    const Image drawn = canvas.ToImage();
+    int sum = 0;
+    for (int y = 0; y < 22; ++y) {
+      for (int x = 0; x < 200; ++x) sum += drawn.PixelAt({x, y}).argb & 0xFF;
+    }
+    return sum;
+  };
+  const int regular = ink(Font::kRegular);
+  const int bold = ink(Font::kBold);
+  EXPECT_GT(bold, regular * 5 / 4);
+  EXPECT_GT(ink(Font::kHeavy), bold * 21 / 20);
+  EXPECT_GT(Font({22, Font::kBold}).Width(u"Vemla 栗舟"), Font({22}).Width(u"Vemla 栗舟"));
 }
 
 TEST_F(ScreenTest, FittingLengthAgreesWithWidth) {

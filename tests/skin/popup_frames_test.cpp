@@ -45,8 +45,10 @@ TEST(PopupFrames, TheLongestTitlesFit) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int argc = 0;
   const QGuiApplication application(argc, nullptr);
-  QFont font(QStringList{"宋体", "WenQuanYi Micro Hei"});
+  // The titles' face and weight, at a size above their glyphs', which leaves room.
+  QFont font(QStringList{"宋体", "Noto Sans CJK SC", "WenQuanYi Micro Hei"});
   font.setPixelSize(24);
+  font.setWeight(QFont::Black);
   const QFontMetrics metrics(font);
   for (const char* title :
        {"正在下载更新软件，是否取消？", "请选择您要完成的操作", "您确定要退出栗舟？"}) {

@@ -186,6 +186,9 @@ TEST_F(DataCenter, ChannelsAndTheListThatAVideoCameFrom) {
       {{.kind = VideoListKind::Channel, .type_text = u"7"}, QueryPair{u"columnid", u"7"}},
       {{.kind = VideoListKind::Featured, .type_text = u"hot"}, QueryPair{u"type", u"hot"}},
       {{.kind = VideoListKind::Search}, QueryPair{u"search", u"1"}},
+      {{.kind = VideoListKind::Channel}, std::nullopt},
+      {{.kind = VideoListKind::Featured}, std::nullopt},
+      {{.kind = VideoListKind::Featured, .type_text = u""}, QueryPair{u"type", u""}},
       {{.kind = VideoListKind::Ranking}, std::nullopt},
       {{}, std::nullopt},
   };

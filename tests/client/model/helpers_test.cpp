@@ -45,7 +45,7 @@ TEST(PlayStat, ParametersFollowTheOperation) {
             u"itemid=abc&optype=1&transcode=0&playtime=65000");
   EXPECT_EQ(params(PlayOperation::PlayClear, u"search=1"),
             u"itemid=abc&search=1&optype=2&transcode=1&playtime=65000");
-  EXPECT_EQ(CPlayStatInfo().BuildPlayStatParams(), u"itemid=&optype=0&transcode=&playtime=0");
+  EXPECT_EQ(CPlayStatInfo().BuildPlayStatParams(), u"optype=0&playtime=0") << "none missing";
 }
 
 TEST(Paging, PageCountIsHeldAtSeven) {

@@ -106,6 +106,25 @@ TEST(ConnectionManager, GoesDirectInTheCradleAndOverALan) {
   CConnectionManager::DestroyInstance();
 }
 
+// A key found neither as a GUID nor as a description is read as the description of an enumerated
+// destination; one that names none still gets the second walk, with an empty GUID.
+TEST(ConnectionManager, FindsADestinationByItsGuidOrItsDescription) {
+  const testing_support::ScratchHome home;
+  ScopedDevice device;
+  device->destinations = {{std::u16string(kWap), u"WAP network"}};
+  ASSERT_TRUE(Registry(kDestinationsKey).SubKey(u"WAP").Write(u"DestId", std::u16string(kWap)));
+  ASSERT_TRUE(Registry(kDestinationsKey).SubKey(u"Own").Write(u"Other", u"x"));
+  const CConnMgrConfig config;
+  const auto find = [&](std::u16string_view key) {
+    CDestinationEntry entry;
+    return config.FindDestination(entry, key) ? entry.description + u"|" + entry.guid : u"-";
+  };
+  EXPECT_EQ(find(kWap), u"WAP network|" + std::u16string(kWap));
+  EXPECT_EQ(find(u"WAP network"), u"WAP network|" + std::u16string(kWap));
+  EXPECT_EQ(find(u"Own"), u"Own|");
+  EXPECT_EQ(find(u"Nowhere"), u"Own|") << "the destination without a GUID";
+}
+
 TEST(ConnectionManager, FailsWithoutADestinationAndReportsWhenNoneConnects) {
   const testing_support::ScratchHome home;
   ScopedDevice device;

@@ -63,7 +63,9 @@ TEST(HttpClient, SendsEachKindOfRequestAsSpecified) {
   EXPECT_EQ(client.AddHeader(u"", u"x"), -1);
   client.AddHeader(u"Range", u"bytes=5-");
   client.AddHeader(u"Bare", std::nullopt);
-  ASSERT_EQ(client.OpenGet(url, u"", u"UA/2"), HttpCode::Ok);
+  client.AddHeader(u"Empty", u"");
+  // An address from a reply may hold a "#", which is no fragment of ours.
+  ASSERT_EQ(client.OpenGet(url + u"#c", u"", u"UA/2"), HttpCode::Ok);
   EXPECT_EQ(client.Status(), 200);
   EXPECT_EQ(client.ContentLength(), 1024u);
   client.Close();
@@ -79,8 +81,8 @@ TEST(HttpClient, SendsEachKindOfRequestAsSpecified) {
                                   "Content-Length: 5\r\n\r\n");
   EXPECT_EQ(requests[1].body, "k=%E4");
   EXPECT_EQ(requests[2].head,
-            "GET /a?b=1 HTTP/1.1\r\n" + host +
-                "User-Agent: UA/2\r\nAccept: */*\r\nRange:bytes=5-\r\nBare\r\n\r\n");
+            "GET /a?b=1%23c HTTP/1.1\r\n" + host +
+                "User-Agent: UA/2\r\nAccept: */*\r\nRange:bytes=5-\r\nBare\r\nEmpty:\r\n\r\n");
 }
 
 TEST(HttpClient, WritesAMultipartBodyPieceByPiece) {

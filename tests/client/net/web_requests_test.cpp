@@ -38,6 +38,14 @@ class WebRequests : public NetTest {
     Run([&](CRequestInfo& r) { BuildSearchRequest(r, FromUtf8(keyword), 0); }, RequestType::Search);
   }
 
+  /// For "a", reporting to the log.
+  void ReadyToSearch(CSearchRequest& search) const {
+    CRequestInfo request;
+    BuildSearchRequest(request, u"a", 0);
+    search.SetRequest(request);
+    search.SetWindow(log_.mailbox());
+  }
+
   std::vector<platform::Message> Reports(platform::MessageId id) const {
     std::vector<platform::Message> found;
     for (const auto& message : log_.messages) {
@@ -86,6 +94,14 @@ TEST_F(WebRequests, SendEachEndpointAsSpecified) {
        WM_MYSPACE_DONE},
       {"share", RequestType::Share, [](auto& r) { BuildShareRequest(r, u"我", u" x;y z ", u"hi"); },
        "POST /share",
+       "sessionid=" + s +
+           "&from=%E6%88%91&to=x%2Cy%2Cz&subject=%E7%A7%BB%E5%8A%A8%E6%A0%97%E8%88%9F%E8%A7%86%E9%"
+           "A2%"
+           "91%E5%88%86%E4%BA%AB&textMsg=hi",
+       WM_SHARE_DONE},
+      // The blanks of a Chinese input method end a typed list as well.
+      {"share typed", RequestType::Share,
+       [](auto& r) { BuildShareRequest(r, u"我", u"\u3000x;y z\u00A0\n", u"hi"); }, "POST /share",
        "sessionid=" + s +
            "&from=%E6%88%91&to=x%2Cy%2Cz&subject=%E7%A7%BB%E5%8A%A8%E6%A0%97%E8%88%9F%E8%A7%86%E9%"
            "A2%"
@@ -162,6 +178,36 @@ TEST_F(WebRequests, SendEachEndpointAsSpecified) {
                                                 "\r\nAccept: */*\r\n\r\n");
   EXPECT_EQ(AsChars(model().auth_code.picture), kEveryList);
   EXPECT_EQ(log_.Count(WM_AUTHCODE_DONE), 1);
+}
+
+// A list that its reply didn't name adds no empty pair to the details and the statistic.
+TEST_F(WebRequests, AMissingValueAddsNoParameter) {
+  const std::string s = kEncodedSessionId;
+  server_.Answer(RawReply::Ok(
+      R"({"sys_code":"0","business_code":"0","page":"0","pagecount":"1","items":[{"itemid":"7"}]})"));
+  Run([](auto& r) { BuildIndexRequest(r, 0); }, RequestType::Index);
+  ASSERT_EQ(model().video_list.kind, VideoListKind::Featured);
+  const auto origin = model().video_list.DetailOrigin();
+  EXPECT_EQ(origin, std::nullopt);
+
+  server_.Answer(
+      RawReply::Ok(R"({"sys_code":"0","business_code":"0","itemid":"7","fluency_transcode":"0"})"));
+  Run(
+      [&](auto& r) {
+        BuildItemInfoRequest(r, u"7", std::nullopt, u"1",
+                             origin ? OptionalText(origin->key) : std::nullopt,
+                             origin ? OptionalText(origin->value) : std::nullopt);
+      },
+      RequestType::ItemInfo);
+  EXPECT_EQ(server_.requests().back().Line(),
+            "GET /iteminfo?sessionid=" + s + "&itemid=7&ishd=1 HTTP/1.1");
+
+  model().video_detail.play_stat.operation = PlayOperation::PlayClear;
+  model().video_detail.play_stat.play_time = 5000;
+  Run([](auto& r) { BuildPlayStatRequest(r); }, RequestType::PlayVideoStat);
+  EXPECT_EQ(server_.requests().back().Line(),
+            "GET /playvideostat?sessionid=" + s + "&itemid=7&optype=2&playtime=5000 HTTP/1.1")
+      << "the clear quality's flag was missing";
 }
 
 TEST_F(WebRequests, FillTheModelBeforeTheyReport) {
@@ -279,11 +325,8 @@ TEST_F(WebRequests, ReportOnlyWhatTheirRulesAllow) {
 
 TEST_F(WebRequests, AStopEndsAStalledRequestAtOnceAndSilently) {
   server_.Answer(RawReply::Ok(kSearchReply).StalledBy(5));
-  CRequestInfo request;
-  BuildSearchRequest(request, u"a", 0);
   CSearchRequest search;
-  search.SetRequest(request);
-  search.SetWindow(log_.mailbox());
+  ReadyToSearch(search);
   ASSERT_EQ(search.Start(), 0);
   ASSERT_TRUE(testing_support::Eventually([&] { return !server_.requests().empty(); }));
   search.Stop();
@@ -293,6 +336,23 @@ TEST_F(WebRequests, AStopEndsAStalledRequestAtOnceAndSilently) {
   EXPECT_THAT(log_.messages, testing::IsEmpty());
   EXPECT_EQ(model().video_list.outcome, CRequestOutcome());
   server_.Resume();
+}
+
+// Starting a task again stops its earlier run as a stop does: that run tries nothing more.
+TEST_F(WebRequests, AStartStopsTheRunStillGoingSilently) {
+  server_.Answer(RawReply::Silence());
+  CSearchRequest search;
+  ReadyToSearch(search);
+  ASSERT_EQ(search.Start(), 0);
+  ASSERT_TRUE(testing_support::Eventually([&] { return server_.requests().size() == 1; }));
+  ASSERT_EQ(search.Start(), 0);
+  EXPECT_FALSE(search.stopped()) << "the new run goes";
+  ASSERT_TRUE(testing_support::Eventually([&] { return server_.requests().size() == 2; }));
+  search.Stop();
+  testing_support::DrainMessages();
+  EXPECT_EQ(server_.requests().size(), 2u) << "one try of each run";
+  EXPECT_THAT(log_.messages, testing::IsEmpty());
+  EXPECT_EQ(model().video_list.outcome, CRequestOutcome());
 }
 
 }  // namespace

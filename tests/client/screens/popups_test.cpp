@@ -191,7 +191,7 @@ TEST_F(PopupsTest, ThereIsOneToastAtTwoThirdsOfTheScreen) {
     EXPECT_EQ(toast->frame().width(), width + 40);
     EXPECT_EQ(toast->frame().height(), 22 + 20);
     EXPECT_EQ(toast->frame().bottom, 800 - 800 / 3 + 10);
-    EXPECT_EQ(toast->frame().center().x, 240);
+    EXPECT_EQ(toast->frame().left, (480 - toast->frame().width()) / 2) << "centred";
     EXPECT_TRUE(CloseToast());
     EXPECT_FALSE(CloseToast());
     ShowToast(u"");

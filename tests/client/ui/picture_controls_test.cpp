@@ -90,6 +90,13 @@ TEST_F(PictureControlsTest, AButtonWithoutPicturesIsUnseenButAnswers) {
   EXPECT_EQ(Commands(), 1);
 }
 
+TEST_F(PictureControlsTest, NoPathKeepsAPictureAndAMissingFileEmptiesIt) {
+  EXPECT_EQ(button_.SetNormalImage({}), -1);
+  EXPECT_EQ(host_.Paint(), normal_);
+  EXPECT_EQ(button_.SetNormalImage(SkinFile(u"Missing.png")), -1);
+  EXPECT_NE(host_.Paint(), normal_);
+}
+
 TEST_F(PictureControlsTest, ALaterPictureIsDrawnOverTheFirst) {
   CSkinImage image;
   image.Create(host_);
@@ -116,6 +123,12 @@ TEST_F(PictureControlsTest, TheVerificationPictureBlanksWhenTapped) {
   EXPECT_EQ(host_.Paint().PixelAt({4, 4}), platform::kWhite);
   ASSERT_EQ(picture.SetImageData(Png(Rgb(0x0000FF))), 0);
   EXPECT_EQ(host_.Paint().PixelAt({4, 4}), Rgb(0x0000FF));
+  EXPECT_EQ(picture.SetImageData({}), -1);
+  EXPECT_EQ(host_.Paint().PixelAt({4, 4}), Rgb(0x0000FF)) << "no bytes change nothing";
+  const platform::Bytes garbage(64, 0x5A);
+  EXPECT_EQ(picture.SetImageData(garbage), -1);
+  EXPECT_EQ(host_.Paint().PixelAt({4, 4}), platform::kWhite) << "the old code is of no use";
+  picture.SetImageData(Png(Rgb(0x0000FF)));
 
   picture.OnPenDown(At(4, 4));
   picture.OnPenUp(At(40, 40));

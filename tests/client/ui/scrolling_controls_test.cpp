@@ -164,8 +164,16 @@ TEST_F(ScrollingControlsTest, AScrollingTextNeedsABackgroundAndAText) {
   const platform::Image nothing = host_.Paint();
   EXPECT_EQ(nothing.PixelAt({197, 10}), HostWindow::kGround) << "not even the scroll bar";
   text.SetBackgroundCanvas(&ground);
-  EXPECT_EQ(host_.Paint().PixelAt({100, 95}), platform::Rgb(0x112233));
-  text.SetText(std::nullopt);
+  const platform::Image shown = host_.Paint();
+  EXPECT_EQ(shown.PixelAt({100, 95}), platform::Rgb(0x112233));
+  EXPECT_NE(shown.PixelAt({197, 10}), platform::Rgb(0x112233)) << "the scroll bar";
+  EXPECT_EQ(text.SetText(std::nullopt), -1);
+  EXPECT_EQ(host_.Paint(), shown) << "refused before anything changed";
+  CScrollText empty;
+  SetUpText(empty);
+  empty.SetBackgroundCanvas(&ground);
+  empty.SetText(u"");
+  host_.controls = {&empty};
   EXPECT_EQ(host_.Paint(), nothing);
 }
 

@@ -413,6 +413,22 @@ TEST_F(VideoBrowseListTest, ARowShowsItsTitleOnTwoLinesItsTimesAndItsStars) {
   EXPECT_GT(inked({146, 36, 450, 56}), 50) << "the second line";
   EXPECT_EQ(inked({146, 146, 450, 166}), 0) << "a short title keeps to one line";
   EXPECT_GT(inked({146, 72, 340, 90}), 20);
+
+  // The stars keep to their rectangle, (320, 69) to (430, 86) in the row.
+  list_.RemoveAll();
+  video->level.reset();
+  list_.AddItem(video);
+  list_.Layout();
+  const platform::Image unrated = host_.Paint();
+  const auto differing = [&](int top, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = 340; x < 450; ++x) count += shown.PixelAt({x, y}) != unrated.PixelAt({x, y});
+    }
+    return count;
+  };
+  EXPECT_GT(differing(69, 86), 100);
+  EXPECT_EQ(differing(86, 100), 0) << "nothing below the stars' rectangle";
 }
 
 TEST_F(VideoBrowseListTest, AThumbnailOutOfViewIsPaintedOnlyWhenTheRowComesBack) {
