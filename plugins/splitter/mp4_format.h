@@ -36,7 +36,8 @@ struct SampleCursor {
   int64_t left_in_composition_run = 0;
   int64_t composition = 0;  ///< Of the sample taken last.
   size_t map_entry = 0;
-  size_t chunk = 0;  ///< The next chunk to begin.
+  size_t chunk = 0;    ///< The next chunk to begin.
+  int64_t offset = 0;  ///< In the file, of the next sample of the chunk begun.
 };
 
 constexpr int64_t kNoSyncInfo = -1;

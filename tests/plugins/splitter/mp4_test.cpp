@@ -90,6 +90,10 @@ const Clip kClips[] = {
     {"h263.3gp", "-c:v h263 -c:a aac"},
     {"sowt.mov", "-c:v mpeg4 -c:a pcm_s16le"},
     {"twos.mov", "-c:v mpeg4 -c:a pcm_s16be -ac 2"},
+    // A second of sound stored ahead of the pictures, as phones write their movies.
+    {"phone.mp4", "-c:v libx264 -g 25 -c:a aac -audio_preload 1000000"},
+    // The first picture is seen two pictures after it is decoded, but B-pictures only one.
+    {"pyramid.mp4", "-c:v libx264 -bf 2 -g 25 -c:a aac"},
 };
 
 TEST(Mp4Reader, ReadsEachStreamAsFfmpegDoes) {
@@ -168,6 +172,68 @@ TEST(Mp4Reader, SeeksToKeyPictures) {
                 engine::SeekRequest{.time = 60 * engine::kTicksPerSecond, .previous_key = false}),
             engine::Result::Ok);
   EXPECT_EQ(opened.Read(1).at(0).time, engine::ToTicks(96, 25));
+}
+
+/// The packets that a stream has from a reference packet on, as sizes and key flags.
+std::vector<std::pair<size_t, bool>> Tail(const std::vector<Reference::Packet>& packets,
+                                          size_t from) {
+  std::vector<std::pair<size_t, bool>> tail;
+  for (size_t i = from; i < packets.size(); ++i) tail.emplace_back(packets[i].size, packets[i].key);
+  return tail;
+}
+
+TEST(Mp4Reader, SeeksWherePicturesAndSoundMeetAsFfprobeTellsThem) {
+  const ClipFolder folder;
+  const Clip clips[] = {
+      kClips[6],
+      kClips[7],
+      {"no-pyramid.mp4", "-c:v libx264 -bf 2 -g 25 -x264-params b-pyramid=none -c:a aac"},
+      {"open.mp4", "-c:v mpeg4 -bf 2 -g 25 -c:a aac"},
+  };
+  for (const Clip& clip : clips) {
+    SCOPED_TRACE(clip.name);
+    const auto path = folder.Make(
+        clip.name, std::string(kPicture) + kSound + "-t 4 -pix_fmt yuv420p " + clip.arguments);
+    const Reference reference = ReadReference(folder, path, 2);
+    const auto& pictures = reference.packets.at(0);
+    const auto& sound = reference.packets.at(1);
+    const std::vector<Ticks> seen = FfprobePictureTimes(path);
+    for (const double seconds : {0.0, 1.0, 1.5, 2.0}) {
+      SCOPED_TRACE(seconds);
+      const Ticks time = static_cast<Ticks>(seconds * engine::kTicksPerSecond);
+      // The last key picture seen by then, and the sound that plays when it is seen.
+      size_t key = 0;
+      for (size_t i = 0; i < pictures.size(); ++i) {
+        if (pictures[i].key && reference.Ticks(0, pictures[i].pts - pictures[0].pts) <= time) {
+          key = i;
+        }
+      }
+      const Ticks landed = reference.Ticks(0, pictures[key].pts - pictures[0].pts);
+      size_t from = 0;
+      while (from + 1 < sound.size() &&
+             reference.Ticks(1, sound[from + 1].dts - sound[0].dts) <= landed) {
+        ++from;
+      }
+      Opened opened(path);
+      ASSERT_TRUE(opened.ok());
+      ASSERT_EQ(opened.demuxer().Seek(engine::SeekRequest{.time = time}), engine::Result::Ok);
+      std::map<int, std::vector<std::pair<size_t, bool>>> read;
+      for (const ReadPacket& packet : opened.Read()) {
+        read[packet.stream].emplace_back(packet.data.size(), packet.key);
+      }
+      EXPECT_EQ(read[0], Tail(pictures, key));
+      // Sound carries no key flags; all of its packets are keys.
+      EXPECT_EQ(read[1], Tail(sound, from));
+
+      std::vector<Ticks> expected;
+      for (const Ticks picture : seen) {
+        if (picture >= landed) expected.push_back(picture);
+      }
+      const std::vector<Ticks> decoded = EnginePictureTimes(path, seconds);
+      ASSERT_EQ(decoded.size(), expected.size());
+      for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(decoded[i], expected[i], 1) << i;
+    }
+  }
 }
 
 // Hand-built movies ---------------------------------------------------------------------------
