@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/comments.h"
+
 namespace engine {
 namespace {
 
@@ -20,6 +22,12 @@ FormatStream* Format_AddStream(CFormatBase& format, std::unique_ptr<FormatStream
   if (!stream || format.streams.size() >= kMaxStreams) return nullptr;
   stream->index = static_cast<int>(format.streams.size());
   if (!stream->reader && !format.readers.empty()) stream->reader = &format.reader();
+  // What a file says of one stream, its language or its title, reaches the file's listener.
+  if (!stream->comments && format.host) {
+    stream->comments = [host = format.host](std::u16string_view comment) {
+      SendComment(host->comments, comment);
+    };
+  }
   format.streams.push_back(std::move(stream));
   return format.streams.back().get();
 }

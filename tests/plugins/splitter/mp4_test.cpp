@@ -297,14 +297,18 @@ TEST(Mp4Reader, SendsMetadataAsComments) {
       "chpl", Zeros(1) + U32(2) + U64(0) + U8(5) + "Intro" + U64(905000000) + U8(4) + "Rest");
   const std::string user = Atom("udta", FullAtom("meta", Atom("ilst", list)) + chapters +
                                             Atom("\251ART", U16(6) + U16(0) + "Artist"));
-  const std::string bytes = Movie(16, Track(Pictures(4, 8)), user);
+  // A track's own name, in the old QuickTime style.
+  const std::string track = Track(Pictures(4, 8));
+  const std::string named =
+      Atom("trak", track.substr(8) + Atom("udta", Atom("\251nam", U16(5) + U16(0) + "Track")));
+  const std::string bytes = Movie(16, named, user);
   const FixtureFile file(bytes);
   Opened opened(file.path());
   ASSERT_TRUE(opened.ok());
   const std::string cover = std::to_string(bytes.find(picture));
   EXPECT_THAT(
       opened.comments,
-      ElementsAre(u"TITLE=Title", u"GENRE=Rock",
+      ElementsAre(u"TITLE=Track", u"TITLE=Title", u"GENRE=Rock",
                   u"COVER=:" + std::u16string(cover.begin(), cover.end()) + u":20:", u"MOOD=calm",
                   u"GENRE=Jazz", u"CHAPTER01NAME=Intro", u"CHAPTER01=00:00:00.000",
                   u"CHAPTER02NAME=Rest", u"CHAPTER02=00:01:30.500", u"ARTIST=Artist"));
