@@ -61,6 +61,8 @@ struct Mp4Track : engine::FormatStream {
   bool all_sync = false;
   /// Packets are whole chunks of a byte stream rather than single samples.
   bool whole_chunk = false;
+  /// What the media handler says the track is: `vide`, `soun` ...; none when it doesn't say.
+  engine::FourCC handler = engine::FourCC::None;
   int64_t lowest_offset = INT64_MAX;
   int64_t highest_offset = 0;
   int64_t composition_offset = 0;  ///< Media units that every sample's time is late by.

@@ -94,6 +94,8 @@ const Clip kClips[] = {
     {"phone.mp4", "-c:v libx264 -g 25 -c:a aac -audio_preload 1000000"},
     // The first picture is seen two pictures after it is decoded, but B-pictures only one.
     {"pyramid.mp4", "-c:v libx264 -bf 2 -g 25 -c:a aac"},
+    // "raw " is pictures in a video track, and sound in a sound track.
+    {"raw.mov", "-c:v rawvideo -pix_fmt rgb24 -c:a pcm_u8"},
 };
 
 TEST(Mp4Reader, ReadsEachStreamAsFfmpegDoes) {
@@ -107,6 +109,8 @@ TEST(Mp4Reader, ReadsEachStreamAsFfmpegDoes) {
     ASSERT_TRUE(opened.ok());
     const auto& streams = opened.format().streams;
     ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0]->format.type, PacketType::Video);
+    EXPECT_EQ(streams[1]->format.type, PacketType::Audio);
     // Whole chunks of PCM are cut otherwise by ffmpeg.
     const bool pcm = streams[1]->format.audio.tag == engine::AudioTag::Pcm;
     ExpectSameAsReference(opened, reference, {{0, {}}, {1, {pcm ? Cutting::Own : Cutting::Same}}});
