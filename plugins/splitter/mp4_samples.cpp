@@ -108,6 +108,7 @@ void TakeComposition(const Mp4Track& track, SampleCursor& cursor) {
   --cursor.left_in_composition_run;
 }
 
+/// Takes the next packet off the cursor and gives its size in bytes.
 int64_t TakeSample(const Mp4Track& track, SampleCursor& cursor) {
   if (track.whole_chunk) {
     const int64_t count = cursor.left_in_chunk;
@@ -127,7 +128,7 @@ int64_t TakeSample(const Mp4Track& track, SampleCursor& cursor) {
   return cursor.size;
 }
 
-/// Takes the next packet off the cursor, and the offset past it; gives its size in bytes.
+/// The same, and moves the offset past the packet.
 int64_t NextSampleSize(const Mp4Track& track, SampleCursor& cursor) {
   const int64_t size = TakeSample(track, cursor);
   cursor.offset = std::min(engine::kHuge, cursor.offset + std::max<int64_t>(size, 0));
