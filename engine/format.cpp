@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+
+#include "engine/comments.h"
 
 namespace engine {
 namespace {
@@ -20,6 +23,12 @@ FormatStream* Format_AddStream(CFormatBase& format, std::unique_ptr<FormatStream
   if (!stream || format.streams.size() >= kMaxStreams) return nullptr;
   stream->index = static_cast<int>(format.streams.size());
   if (!stream->reader && !format.readers.empty()) stream->reader = &format.reader();
+  // What a file says of one stream, its language or its title, reaches the file's listener.
+  if (!stream->comments && format.host) {
+    stream->comments = [host = format.host](std::u16string_view comment) {
+      SendComment(host->comments, comment);
+    };
+  }
   format.streams.push_back(std::move(stream));
   return format.streams.back().get();
 }
@@ -188,12 +197,30 @@ constexpr int kProbePackets = 400;
 constexpr int kSearchRounds = 12;
 constexpr int64_t kSearchResolution = 4096;
 
+/// Of the packets of other streams read before the key packet at `time`, those to deliver with it:
+/// from each stream's last one that starts no later, which is still playing then.
+void KeepPlaying(std::vector<MediaPacket>& before, Ticks time, std::deque<MediaPacket>& pending) {
+  std::map<const FormatStream*, size_t> first;
+  for (size_t i = 0; i < before.size(); ++i) {
+    const MediaPacket& packet = before[i];
+    if (packet.time < 0) continue;
+    const auto [at, added] = first.try_emplace(packet.stream, i);
+    if (!added && packet.time <= time && before[at->second].time <= time) at->second = i;
+  }
+  for (size_t i = 0; i < before.size(); ++i) {
+    const auto at = first.find(before[i].stream);
+    if (at != first.end() && i >= at->second) pending.push_back(std::move(before[i]));
+  }
+}
+
 /// Reads from `position` up to the first key packet with a time of the stream that the seek goes
-/// by; that one and those after it are kept in `pending`.
+/// by; that one and those after it are kept in `pending`, and with them what other streams have
+/// playing at its time.
 std::optional<Ticks> Probe(CFormatBase& format, int64_t position) {
   if (!format.reader().Seek(position)) return std::nullopt;
   Format_AfterSeek(format);
   const FormatStream* sync = Format_DefSyncStream(format, format.reader());
+  std::vector<MediaPacket> before;
   for (int count = 0; count < kProbePackets; ++count) {
     if (format.host && format.host->stop.stop_requested()) return std::nullopt;
     MediaPacket packet;
@@ -208,8 +235,13 @@ std::optional<Ticks> Probe(CFormatBase& format, int64_t position) {
       format.pending.push_back(std::move(packet));
       continue;
     }
-    if (packet.time < 0 || !packet.key || (sync && packet.stream != sync)) continue;
+    if (sync && packet.stream != sync) {
+      before.push_back(std::move(packet));
+      continue;
+    }
+    if (packet.time < 0 || !packet.key) continue;
     const Ticks time = packet.time;
+    KeepPlaying(before, time, format.pending);
     format.pending.push_back(std::move(packet));
     // Keep what follows the key packet too, until the reader is back at the stream.
     return time;

@@ -26,6 +26,7 @@ struct FormatStream {
   FormatReader* reader = nullptr;  ///< The one that feeds it: the first, unless a reader says so.
   /// Cleared by the engine when nothing will play the stream, so that it need not be read.
   bool in_use = true;
+  /// Format_AddStream leads it to the host's listener.
   CommentTarget comments;
 
   // The engine's.

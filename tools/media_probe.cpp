@@ -1,6 +1,8 @@
 // Runs the engine's plug-ins over a file or an address without window or clock, and lists what
-// they find: the streams, every packet and, with --decode, every decoded picture.
+// they find: the file's and its streams' metadata, the streams, every packet and, with --decode,
+// every decoded picture.
 //
+//     comment KEY=VALUE
 //     stream INDEX video|audio|other CODEC
 //     packet INDEX TICKS BYTES KEY
 //     frame INDEX TICKS WIDTH HEIGHT CRC32
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
     if (!error) error = platform::ToUtf8(text);
   };
   tools::ProbeOutput output(options->quiet, options->decode, host);
+  host.comments = [&output](std::u16string_view comment) { output.Comment(comment); };
   engine::Demuxer demuxer(host);
   if (demuxer.Open(options->url) != engine::Result::Ok) return Fail(error.value_or("cannot open"));
   if (options->seek) {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/core/text.h"
+
 namespace tools {
 
 using namespace engine;
@@ -80,6 +82,14 @@ void ProbeOutput::Announce(const FormatStream& stream) {
   } else {
     state.decoder = Decoder::Create(*stream.prepared, host_);
   }
+}
+
+void ProbeOutput::Comment(std::u16string_view comment) {
+  if (quiet_) return;
+  std::string line = platform::ToUtf8(comment);
+  std::ranges::replace_if(
+      line, [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  std::printf("comment %s\n", line.c_str());
 }
 
 void ProbeOutput::Packet(const MediaPacket& packet) {

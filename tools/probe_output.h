@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include "engine/decoder.h"
 #include "engine/format.h"
@@ -14,6 +15,8 @@ class ProbeOutput {
   ProbeOutput(bool quiet, bool decode, const engine::Host& host)
       : quiet_(quiet), decode_(decode), host_(host) {}
 
+  /// On one line, whatever line breaks the text holds.
+  void Comment(std::u16string_view comment);
   void Packet(const engine::MediaPacket& packet);
   /// Decoders forget what they held: the next packets follow a jump.
   void AfterSeek();

@@ -126,6 +126,12 @@ constexpr EntryRow kEntries[] = {
     {"tx3g"_cc, EntryKind::Text},
 };
 
+/// Types that QuickTime gives to pictures and sound alike: in a track whose handler says `vide`,
+/// these rows stand in for those above.
+constexpr EntryRow kPictureEntries[] = {
+    {"raw "_cc, EntryKind::VideoAllKey},
+};
+
 // The colour tables that QuickTime means when an entry names none.
 std::vector<uint32_t> DefaultPalette(int bits) {
   constexpr uint32_t kFour[] = {0xFFFFFF, 0xACACAC, 0x555555, 0x000000};
@@ -245,9 +251,18 @@ void ReadAudioEntry(CMp4Format& mp4, FormatReader& reader, Mp4Track& track, cons
   }
 }
 
-void ReadSampleEntry(CMp4Format& mp4, FormatReader& reader, Mp4Track& track, FourCC type) {
+const EntryRow* FindEntry(const Mp4Track& track, FourCC type) {
+  if (track.handler == "vide"_cc) {
+    const auto row = std::ranges::find(kPictureEntries, type, &EntryRow::type);
+    if (row != std::end(kPictureEntries)) return row;
+  }
   const auto row = std::ranges::find(kEntries, type, &EntryRow::type);
-  if (row == std::end(kEntries)) return;
+  return row == std::end(kEntries) ? nullptr : row;
+}
+
+void ReadSampleEntry(CMp4Format& mp4, FormatReader& reader, Mp4Track& track, FourCC type) {
+  const EntryRow* row = FindEntry(track, type);
+  if (!row) return;
   engine::PacketFormat& format = track.format;
   switch (row->kind) {
     case EntryKind::Video:
@@ -412,6 +427,14 @@ void ReadMediaHeader(CMp4Format& mp4, FormatReader& reader) {
   }
 }
 
+/// The media handler: what kind of track this is. QuickTime's data handler, which says how the
+/// data is reached, has a component type of its own and is passed over.
+void ReadHandler(CMp4Format& mp4, FormatReader& reader) {
+  FourCC component{}, handler{};
+  if (!mp4.track || !SkipFullHeader(reader) || !reader.ReadBE(component, handler)) return;
+  if (component == FourCC::None || component == "mhlr"_cc) mp4.track->handler = handler;
+}
+
 void ReadTrack(CMp4Format& mp4, FormatReader& reader) {
   // A track inside a track would leave the outer one half read.
   if (mp4.track) return;
@@ -568,6 +591,7 @@ void HandleAtom(CMp4Format& mp4, FormatReader& reader, FourCC type) {
       return;
     case Code("mvhd"_cc): ReadMovieHeader(mp4, reader); return;
     case Code("mdhd"_cc): ReadMediaHeader(mp4, reader); return;
+    case Code("hdlr"_cc): ReadHandler(mp4, reader); return;
     case Code("stsd"_cc): ReadSampleDescriptions(mp4, reader); return;
     case Code("esds"_cc): ReadElementaryStream(mp4, reader); return;
     case Code("avcC"_cc):

@@ -36,7 +36,8 @@ struct SampleCursor {
   int64_t left_in_composition_run = 0;
   int64_t composition = 0;  ///< Of the sample taken last.
   size_t map_entry = 0;
-  size_t chunk = 0;  ///< The next chunk to begin.
+  size_t chunk = 0;    ///< The next chunk to begin.
+  int64_t offset = 0;  ///< In the file, of the next sample of the chunk begun.
 };
 
 constexpr int64_t kNoSyncInfo = -1;
@@ -60,6 +61,8 @@ struct Mp4Track : engine::FormatStream {
   bool all_sync = false;
   /// Packets are whole chunks of a byte stream rather than single samples.
   bool whole_chunk = false;
+  /// What the media handler says the track is: `vide`, `soun` ...; none when it doesn't say.
+  engine::FourCC handler = engine::FourCC::None;
   int64_t lowest_offset = INT64_MAX;
   int64_t highest_offset = 0;
   int64_t composition_offset = 0;  ///< Media units that every sample's time is late by.

@@ -59,9 +59,9 @@ void PassSync(const Mp4Track& track, SampleCursor& cursor) {
   }
 }
 
-/// Begins the track's next chunk that holds samples, giving its offset; false once the chunks or
-/// the samples are used up.
-bool BeginChunk(const Mp4Track& track, SampleCursor& cursor, int64_t& offset) {
+/// Begins the track's next chunk that holds samples, at its offset in the file; false once the
+/// chunks or the samples are used up.
+bool BeginChunk(const Mp4Track& track, SampleCursor& cursor) {
   while (cursor.chunk < track.chunk_offsets.size() && cursor.sample < track.sample_count) {
     const auto chunk = static_cast<int64_t>(cursor.chunk++);
     while (cursor.map_entry + 1 < track.chunk_map.size() &&
@@ -71,7 +71,7 @@ bool BeginChunk(const Mp4Track& track, SampleCursor& cursor, int64_t& offset) {
     cursor.left_in_chunk = std::min(track.chunk_map[cursor.map_entry].samples_per_chunk,
                                     track.sample_count - cursor.sample);
     if (cursor.left_in_chunk > 0) {
-      offset = track.chunk_offsets[chunk];
+      cursor.offset = track.chunk_offsets[chunk];
       return true;
     }
   }
@@ -109,7 +109,7 @@ void TakeComposition(const Mp4Track& track, SampleCursor& cursor) {
 }
 
 /// Takes the next packet off the cursor and gives its size in bytes.
-int64_t NextSampleSize(const Mp4Track& track, SampleCursor& cursor) {
+int64_t TakeSample(const Mp4Track& track, SampleCursor& cursor) {
   if (track.whole_chunk) {
     const int64_t count = cursor.left_in_chunk;
     PassTime(track, cursor, count);
@@ -126,6 +126,13 @@ int64_t NextSampleSize(const Mp4Track& track, SampleCursor& cursor) {
   --cursor.left_in_chunk;
   if (track.constant_size == 0 && !cursor.sizes.Next(track.sizes, cursor.size)) cursor.size = 0;
   return cursor.size;
+}
+
+/// The same, and moves the offset past the packet.
+int64_t NextSampleSize(const Mp4Track& track, SampleCursor& cursor) {
+  const int64_t size = TakeSample(track, cursor);
+  cursor.offset = std::min(engine::kHuge, cursor.offset + std::max<int64_t>(size, 0));
+  return size;
 }
 
 /// Passes over one whole chunk that has been begun.
@@ -154,26 +161,25 @@ Mp4Track*& CurrentTrack(CMp4Format& mp4, const FormatReader& reader) {
 
 Mp4Track& TrackOf(engine::FormatStream& stream) { return static_cast<Mp4Track&>(stream); }
 
-/// Puts the reader at the chunk that comes first in the file among its tracks.
+/// Puts the reader at the chunk that comes first in the file among its tracks. A track that a seek
+/// left inside a chunk goes on from its sample there.
 Mp4Track* NextChunk(CMp4Format& mp4, FormatReader& reader) {
   for (;;) {
     Mp4Track* best = nullptr;
     SampleCursor best_cursor;
-    int64_t best_offset = INT64_MAX;
     for (const auto& stream : mp4.streams) {
       Mp4Track& track = TrackOf(*stream);
       if (!track.in_use || &ReaderOf(mp4, track) != &reader) continue;
       SampleCursor cursor = track.cursor;
-      int64_t offset = 0;
-      if (BeginChunk(track, cursor, offset) && offset < best_offset) {
+      if ((cursor.left_in_chunk > 0 || BeginChunk(track, cursor)) &&
+          (!best || cursor.offset < best_cursor.offset)) {
         best = &track;
         best_cursor = cursor;
-        best_offset = offset;
       }
     }
     if (!best) return nullptr;
     best->cursor = best_cursor;
-    if (reader.Seek(best_offset)) return best;
+    if (reader.Seek(best_cursor.offset)) return best;
     // A chunk beyond the data is passed over, so that the track's other tables stay in step.
     PassChunk(*best, best->cursor);
   }
@@ -183,11 +189,11 @@ void ReadTextChapters(CMp4Format& mp4, Mp4Track& track) {
   FormatReader& reader = mp4.reader();
   SampleCursor cursor = ResetCursor(track);
   int number = 1;
-  int64_t position = 0;
-  while (BeginChunk(track, cursor, position)) {
+  while (BeginChunk(track, cursor)) {
     while (cursor.left_in_chunk > 0) {
       const int64_t time = cursor.time;
-      const int64_t size = NextSampleSize(track, cursor);
+      const int64_t position = cursor.offset;
+      NextSampleSize(track, cursor);
       uint16_t length = 0;
       if (reader.Seek(position) && reader.ReadBE(length) && length > 0) {
         mp4.key = engine::ChapterNameKey(number);
@@ -200,16 +206,61 @@ void ReadTextChapters(CMp4Format& mp4, Mp4Track& track) {
                                       track.time_scale));
         ++number;
       }
-      position += size;
     }
   }
   mp4.key.clear();
 }
 
-struct Spot {
-  SampleCursor cursor;
-  int64_t position;
-};
+/// When the sample that the cursor takes next is seen, in media units and from the origin that
+/// packets' presentation times count from: the first sample's composition offset.
+int64_t SeenTime(const Mp4Track& track, const SampleCursor& cursor) {
+  if (track.whole_chunk || track.composition_runs.empty()) return cursor.time;
+  SampleCursor next = cursor;
+  TakeComposition(track, next);
+  return std::max<int64_t>(
+      cursor.time - track.composition_offset + next.composition - track.first_composition, 0);
+}
+
+/// The sample of a track that is playing at `target` media units: the last one that starts no
+/// later. None when the track has ended by then, unless `or_last`.
+std::optional<SampleCursor> Cover(const Mp4Track& track, int64_t target, bool or_last) {
+  SampleCursor cursor = ResetCursor(track);
+  std::optional<SampleCursor> last;
+  while (BeginChunk(track, cursor)) {
+    while (cursor.left_in_chunk > 0) {
+      SampleCursor next = cursor;
+      PassSync(track, next);
+      NextSampleSize(track, next);
+      if (next.time > target) return cursor;
+      last = cursor;
+      cursor = next;
+    }
+  }
+  return or_last ? last : std::nullopt;
+}
+
+/// The key sample to land on for `target` media units, or the first sample at `position`; else the
+/// last key sample.
+std::optional<SampleCursor> FindKey(const Mp4Track& track, std::optional<int64_t> target,
+                                    int64_t position, bool seekable, bool previous_key) {
+  SampleCursor cursor = ResetCursor(track);
+  std::optional<SampleCursor> candidate;
+  while (BeginChunk(track, cursor)) {
+    while (cursor.left_in_chunk > 0) {
+      const bool key = IsKey(track, cursor);
+      if (target && (!seekable || key)) {
+        const int64_t seen = SeenTime(track, cursor);
+        if (seen >= *target)
+          return previous_key && seen != *target && candidate ? candidate : cursor;
+      }
+      if (position >= 0 && cursor.offset >= position) return cursor;
+      if (key || !HasKeyInfo(track, cursor)) candidate = cursor;
+      PassSync(track, cursor);
+      NextSampleSize(track, cursor);
+    }
+  }
+  return candidate;
+}
 
 /// Seeks the streams of one reader; `time` becomes the time landed on.
 Result SeekReader(CMp4Format& mp4, FormatReader& reader, Ticks& time, int64_t position,
@@ -225,49 +276,38 @@ Result SeekReader(CMp4Format& mp4, FormatReader& reader, Ticks& time, int64_t po
   if (track.all_sync) previous_key = true;
   if (previous_key && target) *target += track.time_scale / kKeyTolerance + 1;
 
-  SampleCursor cursor = ResetCursor(track);
-  std::optional<Spot> candidate, found;
-  int64_t at = 0;
-  while (!found) {
-    if (!BeginChunk(track, cursor, at)) {
-      found = candidate;
-      break;
-    }
-    while (cursor.left_in_chunk > 0) {
-      const bool key = IsKey(track, cursor);
-      if (target && cursor.time >= *target && (!seekable || key)) {
-        const bool go_back = previous_key && cursor.time != *target && candidate;
-        found = go_back ? *candidate : Spot{cursor, at};
-        break;
-      }
-      if (position >= 0 && at >= position) {
-        found = Spot{cursor, at};
-        break;
-      }
-      if (key || !HasKeyInfo(track, cursor)) candidate = Spot{cursor, at};
-      PassSync(track, cursor);
-      at += NextSampleSize(track, cursor);
-    }
-  }
-  if (!found || !reader.Seek(found->position)) return Result::NotSupported;
+  // Without key samples to go by, a stream plays on from the sample under the time.
+  const std::optional<SampleCursor> found =
+      target && !seekable ? Cover(track, *target, true)
+                          : FindKey(track, target, position, seekable, previous_key);
+  if (!found || !reader.Seek(found->offset)) return Result::NotSupported;
 
-  CurrentTrack(mp4, reader) = found->cursor.left_in_chunk > 0 ? &track : nullptr;
-  track.cursor = found->cursor;
-  const Ticks landed = engine::ToTicks(track.cursor.time, track.time_scale);
+  track.cursor = *found;
+  const Ticks landed = engine::ToTicks(SeenTime(track, track.cursor), track.time_scale);
   if (time >= 0 && (!track.all_sync || std::abs(landed - time) <= kAllKeyTolerance)) time = landed;
 
+  // The other streams go on from the time landed on, wherever their chunks lie: a phone may store
+  // the sound of a second before its pictures.
   for (const auto& stream : mp4.streams) {
     Mp4Track& other = TrackOf(*stream);
     if (&other == &track || &ReaderOf(mp4, other) != &reader) continue;
+    if (time >= 0) {
+      const std::optional<SampleCursor> cover =
+          Cover(other, engine::FromTicks(time, other.time_scale), false);
+      other.cursor = cover.value_or(ResetCursor(other));
+      if (!cover) FinishCursor(other, other.cursor);
+      continue;
+    }
     other.cursor = ResetCursor(other);
     for (;;) {
       SampleCursor next = other.cursor;
-      int64_t offset = 0;
-      if (!BeginChunk(other, next, offset) || offset >= found->position) break;
+      if (!BeginChunk(other, next) || next.offset >= found->offset) break;
       other.cursor = next;
       PassChunk(other, other.cursor);
     }
   }
+  // The stream whose sample comes first in the file is read first.
+  CurrentTrack(mp4, reader) = nullptr;
   return Result::Ok;
 }
 

@@ -267,6 +267,21 @@ TEST_F(MediaProbe, SeeksForwardBackAndToTheStartInOneSessionOverHttp) {
             reference[reference.size() - 15]);  // 9/10 of the file lands on the last key.
 }
 
+TEST_F(MediaProbe, PrintsWhatTheFileAndItsStreamsSayOfThemselves) {
+  const std::string clip =
+      Clip("named.avi", "-c:v mpeg4 -metadata:s:v title=Pictures -metadata:s:a title=English");
+  const ProbeRun run = Probe("'" + clip + "'");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_THAT(Field(run, "comment", 1),
+              testing::ElementsAre("LANGUAGE=Pictures", "LANGUAGE=English"));
+  // One line however many the text holds.
+  const std::string movie =
+      clips_
+          .Make("titled.mp4", "-f lavfi -i testsrc=duration=1 -c:v mpeg4 -metadata title=\"A\nB\"")
+          .string();
+  EXPECT_THAT(Probe("'" + movie + "'").lines, testing::Contains("comment TITLE=A B"));
+}
+
 TEST_F(MediaProbe, FailsWithOneLineOrSaysNothingWhenQuiet) {
   const std::string garbage =
       clips_.Make("noise.flv", "-f lavfi -i anoisesrc=duration=1 -f u8").string();

@@ -90,6 +90,12 @@ const Clip kClips[] = {
     {"h263.3gp", "-c:v h263 -c:a aac"},
     {"sowt.mov", "-c:v mpeg4 -c:a pcm_s16le"},
     {"twos.mov", "-c:v mpeg4 -c:a pcm_s16be -ac 2"},
+    // A second of sound stored ahead of the pictures, as phones write their movies.
+    {"phone.mp4", "-c:v libx264 -g 25 -c:a aac -audio_preload 1000000"},
+    // The first picture is seen two pictures after it is decoded, but B-pictures only one.
+    {"pyramid.mp4", "-c:v libx264 -bf 2 -g 25 -c:a aac"},
+    // "raw " is pictures in a video track, and sound in a sound track.
+    {"raw.mov", "-c:v rawvideo -pix_fmt rgb24 -c:a pcm_u8"},
 };
 
 TEST(Mp4Reader, ReadsEachStreamAsFfmpegDoes) {
@@ -103,6 +109,8 @@ TEST(Mp4Reader, ReadsEachStreamAsFfmpegDoes) {
     ASSERT_TRUE(opened.ok());
     const auto& streams = opened.format().streams;
     ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0]->format.type, PacketType::Video);
+    EXPECT_EQ(streams[1]->format.type, PacketType::Audio);
     // Whole chunks of PCM are cut otherwise by ffmpeg.
     const bool pcm = streams[1]->format.audio.tag == engine::AudioTag::Pcm;
     ExpectSameAsReference(opened, reference, {{0, {}}, {1, {pcm ? Cutting::Own : Cutting::Same}}});
@@ -170,6 +178,68 @@ TEST(Mp4Reader, SeeksToKeyPictures) {
   EXPECT_EQ(opened.Read(1).at(0).time, engine::ToTicks(96, 25));
 }
 
+/// The packets that a stream has from a reference packet on, as sizes and key flags.
+std::vector<std::pair<size_t, bool>> Tail(const std::vector<Reference::Packet>& packets,
+                                          size_t from) {
+  std::vector<std::pair<size_t, bool>> tail;
+  for (size_t i = from; i < packets.size(); ++i) tail.emplace_back(packets[i].size, packets[i].key);
+  return tail;
+}
+
+TEST(Mp4Reader, SeeksWherePicturesAndSoundMeetAsFfprobeTellsThem) {
+  const ClipFolder folder;
+  const Clip clips[] = {
+      kClips[6],
+      kClips[7],
+      {"no-pyramid.mp4", "-c:v libx264 -bf 2 -g 25 -x264-params b-pyramid=none -c:a aac"},
+      {"open.mp4", "-c:v mpeg4 -bf 2 -g 25 -c:a aac"},
+  };
+  for (const Clip& clip : clips) {
+    SCOPED_TRACE(clip.name);
+    const auto path = folder.Make(
+        clip.name, std::string(kPicture) + kSound + "-t 4 -pix_fmt yuv420p " + clip.arguments);
+    const Reference reference = ReadReference(folder, path, 2);
+    const auto& pictures = reference.packets.at(0);
+    const auto& sound = reference.packets.at(1);
+    const std::vector<Ticks> seen = FfprobePictureTimes(path);
+    for (const double seconds : {0.0, 1.0, 1.5, 2.0}) {
+      SCOPED_TRACE(seconds);
+      const Ticks time = static_cast<Ticks>(seconds * engine::kTicksPerSecond);
+      // The last key picture seen by then, and the sound that plays when it is seen.
+      size_t key = 0;
+      for (size_t i = 0; i < pictures.size(); ++i) {
+        if (pictures[i].key && reference.Ticks(0, pictures[i].pts - pictures[0].pts) <= time) {
+          key = i;
+        }
+      }
+      const Ticks landed = reference.Ticks(0, pictures[key].pts - pictures[0].pts);
+      size_t from = 0;
+      while (from + 1 < sound.size() &&
+             reference.Ticks(1, sound[from + 1].dts - sound[0].dts) <= landed) {
+        ++from;
+      }
+      Opened opened(path);
+      ASSERT_TRUE(opened.ok());
+      ASSERT_EQ(opened.demuxer().Seek(engine::SeekRequest{.time = time}), engine::Result::Ok);
+      std::map<int, std::vector<std::pair<size_t, bool>>> read;
+      for (const ReadPacket& packet : opened.Read()) {
+        read[packet.stream].emplace_back(packet.data.size(), packet.key);
+      }
+      EXPECT_EQ(read[0], Tail(pictures, key));
+      // Sound carries no key flags; all of its packets are keys.
+      EXPECT_EQ(read[1], Tail(sound, from));
+
+      std::vector<Ticks> expected;
+      for (const Ticks picture : seen) {
+        if (picture >= landed) expected.push_back(picture);
+      }
+      const std::vector<Ticks> decoded = EnginePictureTimes(path, seconds);
+      ASSERT_EQ(decoded.size(), expected.size());
+      for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(decoded[i], expected[i], 1) << i;
+    }
+  }
+}
+
 // Hand-built movies ---------------------------------------------------------------------------
 
 /// A video track of `count` samples of 4 bytes, one chunk each, from `first_offset` on.
@@ -231,14 +301,18 @@ TEST(Mp4Reader, SendsMetadataAsComments) {
       "chpl", Zeros(1) + U32(2) + U64(0) + U8(5) + "Intro" + U64(905000000) + U8(4) + "Rest");
   const std::string user = Atom("udta", FullAtom("meta", Atom("ilst", list)) + chapters +
                                             Atom("\251ART", U16(6) + U16(0) + "Artist"));
-  const std::string bytes = Movie(16, Track(Pictures(4, 8)), user);
+  // A track's own name, in the old QuickTime style.
+  const std::string track = Track(Pictures(4, 8));
+  const std::string named =
+      Atom("trak", track.substr(8) + Atom("udta", Atom("\251nam", U16(5) + U16(0) + "Track")));
+  const std::string bytes = Movie(16, named, user);
   const FixtureFile file(bytes);
   Opened opened(file.path());
   ASSERT_TRUE(opened.ok());
   const std::string cover = std::to_string(bytes.find(picture));
   EXPECT_THAT(
       opened.comments,
-      ElementsAre(u"TITLE=Title", u"GENRE=Rock",
+      ElementsAre(u"TITLE=Track", u"TITLE=Title", u"GENRE=Rock",
                   u"COVER=:" + std::u16string(cover.begin(), cover.end()) + u":20:", u"MOOD=calm",
                   u"GENRE=Jazz", u"CHAPTER01NAME=Intro", u"CHAPTER01=00:00:00.000",
                   u"CHAPTER02NAME=Rest", u"CHAPTER02=00:01:30.500", u"ARTIST=Artist"));

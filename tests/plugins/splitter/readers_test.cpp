@@ -93,6 +93,37 @@ TEST(Readers, SeekToTheKeyPictureBeforeTheTime) {
   }
 }
 
+TEST(Readers, SeekBringsTheSoundPlayingWhenTheKeyPictureIsSeen) {
+  RegisterOurReaders();
+  const ClipFolder folder;
+  const auto path = folder.Make(
+      "meet.asf", std::string(kPicture) + kSound + "-t 4 -c:v mpeg4 -g 25 -c:a libmp3lame");
+  const Reference reference = ReadReference(folder, path, 2);
+  const auto& pictures = reference.packets.at(0);
+  const auto& sound = reference.packets.at(1);
+  for (const double seconds : {1.5, 3.0}) {
+    SCOPED_TRACE(seconds);
+    const auto time = static_cast<Ticks>(seconds * engine::kTicksPerSecond);
+    size_t key = 0;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      if (pictures[i].key && reference.Ticks(0, pictures[i].pts) <= time) key = i;
+    }
+    const Ticks landed = reference.Ticks(0, pictures[key].pts);
+    size_t from = 0;
+    while (from + 1 < sound.size() && reference.Ticks(1, sound[from + 1].dts) <= landed) ++from;
+    std::map<int, std::vector<size_t>> expected, read;
+    for (size_t i = key; i < pictures.size(); ++i) expected[0].push_back(pictures[i].size);
+    for (size_t i = from; i < sound.size(); ++i) expected[1].push_back(sound[i].size);
+
+    Opened opened(path);
+    ASSERT_TRUE(opened.ok());
+    ASSERT_EQ(opened.demuxer().SeekTime(time), engine::Result::Ok);
+    for (const ReadPacket& packet : opened.Read())
+      read[packet.stream].push_back(packet.data.size());
+    EXPECT_EQ(read, expected);
+  }
+}
+
 TEST(Readers, SeekInSoundAlone) {
   RegisterOurReaders();
   const ClipFolder folder;

@@ -15,6 +15,7 @@ namespace testing_support {
 struct Reference {
   struct Packet {
     int64_t dts;  ///< In the stream's time base.
+    int64_t pts;
     size_t size;
     bool key;
   };
@@ -42,6 +43,10 @@ void ExpectSameAsReference(Opened& opened, const Reference& reference,
 /// The CRC of each picture that the engine decodes from the clip, after a seek if there is one,
 /// as media-probe lists them.
 std::vector<uint32_t> EnginePictures(const std::filesystem::path& clip, double seek = -1);
+/// The times of those pictures.
+std::vector<engine::Ticks> EnginePictureTimes(const std::filesystem::path& clip, double seek = -1);
+/// When ffprobe says that each picture of the first video stream is seen, in ticks.
+std::vector<engine::Ticks> FfprobePictureTimes(const std::filesystem::path& clip);
 /// The same for ffmpeg, over the planes of 4:2:0 pictures of that size.
 std::vector<uint32_t> FfmpegPictures(const ClipFolder& folder, const std::filesystem::path& clip,
                                      size_t width, size_t height);
