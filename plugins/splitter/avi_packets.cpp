@@ -13,11 +13,6 @@
 namespace splitter {
 namespace {
 
-using engine::FormatReader;
-using engine::FourCC;
-using engine::PacketType;
-using engine::Pad;
-using engine::Result;
 using engine::Section;
 using engine::Ticks;
 
@@ -36,19 +31,17 @@ constexpr uint32_t kLeastRiffBound = 256;
 /// Index entries in the file's tail that are enough to judge how its streams are laid out.
 constexpr int64_t kTailEntriesToJudge = 256;
 
-bool IsDigit(uint8_t letter) { return letter >= '0' && letter <= '9'; }
-
 bool IsStreamChunk(const CAviFormat& avi, FourCC id) {
   const int number = AviStreamNumber(id);
-  return number >= 0 && number < avi.headers && !IsDigit(engine::Letter(id, 2)) &&
-         !IsDigit(engine::Letter(id, 3));
+  return number >= 0 && number < avi.headers && !AviIsDigit(engine::Letter(id, 2)) &&
+         !AviIsDigit(engine::Letter(id, 3));
 }
 
 /// An "ix##" chunk: an OpenDML standard index inside "movi".
 bool IsChunkIndex(const CAviFormat& avi, FourCC id) {
   if (engine::Letter(id, 0) != 'i' || engine::Letter(id, 1) != 'x') return false;
   const uint8_t tens = engine::Letter(id, 2), ones = engine::Letter(id, 3);
-  return IsDigit(tens) && IsDigit(ones) && (tens - '0') * 10 + (ones - '0') < avi.headers;
+  return AviIsDigit(tens) && AviIsDigit(ones) && (tens - '0') * 10 + (ones - '0') < avi.headers;
 }
 
 void SpreadVideoOverAudio(CAviFormat& avi) {

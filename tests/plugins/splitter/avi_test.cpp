@@ -67,9 +67,9 @@ TEST(AviReader, SeeksToKeyPicturesOfAClip) {
   for (const double seconds : {2.0, 4.5, 1.0, 0.3}) {
     for (const bool previous_key : {false, true}) {
       SCOPED_TRACE(std::to_string(seconds) + (previous_key ? " back" : " on"));
-      // The first key picture at or after the frame asked for, one more with the flag, else the
-      // one before that.
-      const int64_t frame = static_cast<int64_t>(seconds * 25) + (previous_key ? 1 : 0);
+      // The first key picture at or after the frame that shows at that time; with the flag, the
+      // one before it unless it is that frame.
+      const int64_t frame = static_cast<int64_t>(seconds * 25);
       auto key = std::ranges::lower_bound(keys, frame);
       if (key == keys.end() || (previous_key && key != keys.begin() && *key > frame)) --key;
       const Ticks time = static_cast<Ticks>(seconds * engine::kTicksPerSecond);
@@ -85,6 +85,47 @@ TEST(AviReader, SeeksToKeyPicturesOfAClip) {
       EXPECT_NEAR(sound->time, picture->time, engine::kTicksPerSecond / 2);
     }
   }
+}
+
+TEST(AviReader, LandsAtOrBeforeTheTimeWhenEveryPictureIsKey) {
+  const ClipFolder folder;
+  const auto path = folder.Make(
+      "intra.avi", std::string(kPicture) + kSound + "-t 12 -c:v mpeg4 -g 1 -c:a libmp3lame");
+  const Reference reference = ReadReference(folder, path, 2);
+  {
+    Opened opened(path);
+    ASSERT_TRUE(opened.ok());
+    ExpectSameAsReference(opened, reference, {{0, {}}, {1, {.keys = false}}});
+  }
+  Opened opened(path);
+  ASSERT_TRUE(opened.ok());
+  opened.Read(3);
+  const struct {
+    double seconds;
+    int frame;
+  } cases[] = {{10, 250}, {10.03, 250}, {0.5, 12}, {4.99, 124}};
+  for (const auto& c : cases) {
+    for (const bool previous_key : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.seconds) + (previous_key ? " back" : " on"));
+      const Ticks time = static_cast<Ticks>(c.seconds * engine::kTicksPerSecond);
+      ASSERT_EQ(
+          opened.demuxer().Seek(engine::SeekRequest{.time = time, .previous_key = previous_key}),
+          engine::Result::Ok);
+      const std::vector<ReadPacket> packets = opened.Read(1);
+      ASSERT_EQ(packets.size(), 1u);
+      // Without the flag the next picture would do too, but the one showing is at hand.
+      EXPECT_EQ(packets[0].time, engine::ToTicks(c.frame, 25));
+      EXPECT_LE(packets[0].time, time);
+    }
+  }
+  // The pictures decoded after a seek are ffprobe's from 10 s, at its times.
+  const std::vector<Ticks> expected = FfprobePictureTimes(path, 10);
+  const std::vector<EnginePicture> pictures = EngineDecodes(path, 10);
+  ASSERT_FALSE(pictures.empty());
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(pictures.front().time, engine::ToTicks(250, 25));
+  EXPECT_NEAR(static_cast<double>(expected.front()), static_cast<double>(pictures.front().time), 1);
+  EXPECT_EQ(pictures.size(), expected.size());
 }
 
 // Hand-built files ----------------------------------------------------------------------------

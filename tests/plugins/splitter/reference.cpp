@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -40,19 +41,46 @@ Reference ReadReference(const ClipFolder& folder, const std::filesystem::path& c
   return reference;
 }
 
-std::vector<uint32_t> EnginePictures(const std::filesystem::path& clip, double seek) {
+std::vector<EnginePicture> EngineDecodes(const std::filesystem::path& clip, double seek) {
   std::string command = std::string(VEMLA_MEDIA_PROBE) + " --decode ";
   if (seek >= 0) command += "--seek " + std::to_string(seek) + " ";
   FILE* output = popen((command + "'" + clip.string() + "'").c_str(), "r");
   if (!output) throw std::runtime_error("no media-probe");
-  std::vector<uint32_t> crcs;
+  std::vector<EnginePicture> pictures;
   char line[256];
   while (std::fgets(line, sizeof line, output)) {
+    long long time = 0;
     unsigned crc = 0;
-    if (std::sscanf(line, "frame %*d %*d %*d %*d %x", &crc) == 1) crcs.push_back(crc);
+    if (std::sscanf(line, "frame %*d %lld %*d %*d %x", &time, &crc) == 2) {
+      pictures.push_back({static_cast<engine::Ticks>(time), crc});
+    }
   }
   pclose(output);
+  return pictures;
+}
+
+std::vector<uint32_t> EnginePictures(const std::filesystem::path& clip, double seek) {
+  std::vector<uint32_t> crcs;
+  for (const EnginePicture& picture : EngineDecodes(clip, seek)) crcs.push_back(picture.crc);
   return crcs;
+}
+
+std::vector<engine::Ticks> FfprobePictureTimes(const std::filesystem::path& clip, double seek) {
+  std::string command =
+      "ffprobe -v error -select_streams v:0 -show_entries frame=pts_time -of csv=p=0 ";
+  if (seek >= 0) command += "-read_intervals " + std::to_string(seek) + "% ";
+  FILE* output = popen((command + "'" + clip.string() + "'").c_str(), "r");
+  if (!output) throw std::runtime_error("no ffprobe");
+  std::vector<engine::Ticks> times;
+  char line[256];
+  while (std::fgets(line, sizeof line, output)) {
+    double seconds = 0;
+    if (std::sscanf(line, "%lf", &seconds) == 1) {
+      times.push_back(static_cast<engine::Ticks>(std::llround(seconds * engine::kTicksPerSecond)));
+    }
+  }
+  pclose(output);
+  return times;
 }
 
 std::vector<uint32_t> FfmpegPictures(const ClipFolder& folder, const std::filesystem::path& clip,

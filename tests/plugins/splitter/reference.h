@@ -39,9 +39,18 @@ struct StreamCheck {
 void ExpectSameAsReference(Opened& opened, const Reference& reference,
                            const std::map<int, StreamCheck>& checks);
 
-/// The CRC of each picture that the engine decodes from the clip, after a seek if there is one,
-/// as media-probe lists them.
+struct EnginePicture {
+  engine::Ticks time = engine::kNoTime;
+  uint32_t crc = 0;
+};
+/// Each picture that the engine decodes from the clip, after a seek if there is one, as
+/// media-probe lists them.
+std::vector<EnginePicture> EngineDecodes(const std::filesystem::path& clip, double seek = -1);
+/// Their CRCs alone.
 std::vector<uint32_t> EnginePictures(const std::filesystem::path& clip, double seek = -1);
+/// The presentation time of each picture that ffprobe decodes from the clip, in ticks; after its
+/// seek to `seek` seconds when that is not negative.
+std::vector<engine::Ticks> FfprobePictureTimes(const std::filesystem::path& clip, double seek = -1);
 /// The same for ffmpeg, over the planes of 4:2:0 pictures of that size.
 std::vector<uint32_t> FfmpegPictures(const ClipFolder& folder, const std::filesystem::path& clip,
                                      size_t width, size_t height);
