@@ -48,11 +48,19 @@ int ReadExtended80(FormatReader& reader) {
   return static_cast<int>(mantissa >> shift);
 }
 
+/// Where the input ends, as far as it is known.
+int64_t InputEnd(const CWavFormat& wav, const FormatReader& reader) {
+  if (const std::optional<int64_t> length = reader.Length()) return *length;
+  return wav.file_size > 0 ? wav.file_size : kHuge;
+}
+
 void StartSound(CWavFormat& wav, FormatReader& reader, int64_t end) {
   const int64_t start = reader.position();
   wav.sound_start = start;
   wav.data_start = start;
-  wav.sound_end = std::max(start, std::min(end, wav.container_end));
+  // The sound chunk's own size governs: recorders may write the container's size before they know
+  // how much sound follows, and never again.
+  wav.sound_end = std::max(start, std::min(end, InputEnd(wav, reader)));
   wav.header_complete = true;
   if (wav.streams.empty()) return;
   const PacketFormat& format = wav.streams.front()->format;
@@ -164,8 +172,10 @@ Result ReadChunk(CWavFormat& wav, FormatReader& reader) {
     StartSound(wav, reader, declared_end);
     return Result::Ok;
   }
-  // The section skips the rest of the chunk, but never beyond the container.
-  const Section section(reader, std::min(end, wav.container_end) - body);
+  // The section skips the rest of the chunk; one that runs past the input is damaged, and is
+  // skipped no further than the container.
+  const int64_t skip_end = end <= InputEnd(wav, reader) ? end : std::min(end, wav.container_end);
+  const Section section(reader, skip_end - body);
   switch (Code(aiff ? FourCC::None : id)) {
     case Code("fmt "_cc): ReadWaveFormat(wav, reader, size); break;
     case Code("fact"_cc): {

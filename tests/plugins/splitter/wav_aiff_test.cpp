@@ -2,8 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/bytes.h"
 #include "plugins/splitter/wav_aiff.h"
+#include "tests/plugins/clips.h"
 #include "tests/plugins/splitter/movie_fixture.h"
+#include "tests/plugins/splitter/reference.h"
 
 namespace testing_support {
 namespace {
@@ -104,6 +107,34 @@ TEST(WavReader, ReadsSizesThatStreamingWritersLeaveUnknown) {
       Chunk("FORM", "AIFF" + Common() + Chunk("SSND", Zeros(8) + sound, true, 0), true, 0));
   ASSERT_TRUE(aiff.opened.ok());
   EXPECT_EQ(TotalBytes(aiff.opened.Read()), sound.size());
+}
+
+TEST(WavReader, TakesTheSoundChunksSizeOverAContainerSizeThatFallsShort) {
+  // Some recorders write the container's size before they know the sound's, and leave it so.
+  const ClipFolder folder;
+  const struct {
+    const char* name;
+    const char* arguments;
+    bool big_endian;
+  } clips[] = {
+      {"short.wav", "-c:a pcm_s16le", false},
+      {"short.aiff", "-c:a pcm_s16be", true},
+  };
+  for (const auto& clip : clips) {
+    SCOPED_TRACE(clip.name);
+    const auto made = folder.Make(
+        clip.name, std::string("-f lavfi -i sine=frequency=440:sample_rate=8000 -t 4 -ac 1 ") +
+                       clip.arguments);
+    std::string bytes(AsChars(ReadAll(made)));
+    bytes.replace(4, 4, clip.big_endian ? U32(1000) : Le32(1000));
+    const FixtureFile file(bytes);
+    const Reference reference = ReadReference(folder, file.path(), 1);
+    ASSERT_EQ(reference.bytes.at(0).size(), 64000u);
+    Opening wav(bytes);
+    ASSERT_TRUE(wav.opened.ok());
+    EXPECT_EQ(wav.opened.format().duration, 4 * kTicksPerSecond);
+    ExpectSameAsReference(wav.opened, reference, {{0, {.cutting = Cutting::Own}}});
+  }
 }
 
 TEST(WavReader, RefusesAFileWithoutSound) {
