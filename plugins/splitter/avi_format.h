@@ -99,6 +99,7 @@ struct CAviFormat : engine::CFormatBase {
   int64_t tail_entries = 0;
   std::array<int, kTailStreams> tail_runs{};
   std::array<int64_t, kTailStreams> tail_last_offsets{};
+  int64_t tail_idx1 = -1;  ///< Where the idx1 chunk starts, when all of it lay there.
 
   std::vector<AviReaderState> reader_states;
 };

@@ -397,7 +397,10 @@ void AviScanTail(CAviFormat& avi) {
         break;
       }
     }
-    if (at >= kChunkHead && FourCC{Le32(&tail[at - kChunkHead])} == "idx1"_cc) break;
+    if (at >= kChunkHead && FourCC{Le32(&tail[at - kChunkHead])} == "idx1"_cc) {
+      avi.tail_idx1 = start + at - kChunkHead;
+      break;
+    }
   }
 }
 

@@ -242,6 +242,13 @@ Result ReadStreamChunk(CAviFormat& avi, FormatReader& reader, engine::MediaPacke
   return Result::Ok;
 }
 
+/// Some recorders write the RIFF size before they know how much follows, and never again: once the
+/// movi list or the index at the input's end lies beyond it, the file ends where the input does.
+void OutgrowRiffSize(CAviFormat& avi, const FormatReader& reader) {
+  const std::optional<int64_t> length = reader.Length();
+  if (length && avi.file_size > 0 && *length > avi.file_size) avi.file_size = *length;
+}
+
 /// The id of the next chunk, scanning past what can't be one; none with the result to return.
 std::optional<FourCC> ScanChunkId(CAviFormat& avi, FormatReader& reader, int64_t call_start,
                                   bool& odd_start, Result& result) {
@@ -351,7 +358,11 @@ Result AviReadPacket(CAviFormat& avi, FormatReader& reader, engine::MediaPacket&
         if (list == "odml"_cc) return reader.Skip(size - 4) ? Result::Ok : Result::EndOfData;
         if (list != "movi"_cc || avi.header_complete) return Result::Ok;
         avi.movi_start = reader.position();
-        avi.movi_end = std::min(avi.movi_start + size - 4, end_of_data);
+        if (avi.movi_start + size - 4 > end_of_data) OutgrowRiffSize(avi, reader);
+        avi.movi_end =
+            std::min(avi.movi_start + size - 4, avi.file_size > 0 ? avi.file_size : engine::kHuge);
+        // The same recorders may leave the movi list's size short of the index that follows it.
+        avi.movi_end = std::max(avi.movi_end, avi.tail_idx1);
         avi.header_complete = true;
         if (avi.tail_entries >= kTailEntriesToJudge && avi.streams.size() >= 2) {
           const size_t tail_streams = std::min<size_t>(avi.headers, CAviFormat::kTailStreams);
@@ -393,6 +404,7 @@ Result AviInit(CAviFormat& avi) {
   }
   if (!reader.ReadLE(form)) return Result::BadData;
   AviScanTail(avi);
+  if (avi.tail_index) OutgrowRiffSize(avi, reader);
   return Result::Ok;
 }
 

@@ -43,6 +43,34 @@ TEST(AviReader, ReadsEachStreamAsFfmpegDoes) {
   }
 }
 
+TEST(AviReader, ReadsAndSeeksPastSizesThatFallShort) {
+  // Some recorders write the RIFF size, and perhaps the movi list's, before they know the data's.
+  const ClipFolder folder;
+  const auto made =
+      folder.Make("made.avi", std::string(kPicture) + kSound + "-c:v mpeg4 -g 12 -c:a libmp3lame");
+  const auto seek_time = [](const std::filesystem::path& path) {
+    Opened opened(path);
+    EXPECT_EQ(opened.demuxer().Seek(engine::SeekRequest{.time = 2 * engine::kTicksPerSecond}),
+              engine::Result::Ok);
+    const std::vector<ReadPacket> packets = opened.Read(1);
+    return packets.empty() ? engine::kNoTime : packets[0].time;
+  };
+  const Ticks whole = seek_time(made);
+  ASSERT_GT(whole, 0);
+  for (const bool movi_too : {false, true}) {
+    SCOPED_TRACE(movi_too ? "movi too" : "RIFF");
+    std::string bytes(engine::AsChars(ReadAll(made)));
+    bytes.replace(4, 4, Le32(1000));
+    if (movi_too) bytes.replace(bytes.find("movi") - 4, 4, Le32(1000));
+    const FixtureFile file(bytes);
+    const Reference reference = ReadReference(folder, file.path(), 2);
+    Opened opened(file.path());
+    ASSERT_TRUE(opened.ok());
+    ExpectSameAsReference(opened, reference, {{0, {.keys = false}}, {1, {.keys = false}}});
+    EXPECT_EQ(seek_time(file.path()), whole);
+  }
+}
+
 TEST(AviReader, GivesPicturesAsFfmpegDecodesThem) {
   const ClipFolder folder;
   for (const char* arguments : {"-c:v libx264 -g 12 -pix_fmt yuv420p", "-c:v mpeg4 -g 12"}) {
