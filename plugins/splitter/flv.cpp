@@ -159,6 +159,8 @@ std::optional<Result> ReadAudio(CFlvFormat& flv, FormatReader& reader, const Tag
       Format_PrepairStream(*stream);
       return std::nullopt;
     }
+    // Some writers give no configuration: the tag's flags then describe the sound.
+    if (!stream->prepared) Format_PrepairStream(*stream);
   }
   if (!Emit(reader, *stream, time, packet)) return Result::EndOfData;
   return Result::Ok;
@@ -194,7 +196,11 @@ std::optional<Result> ReadVideo(CFlvFormat& flv, FormatReader& reader, const Tag
       case AvcPacket::Nalu: break;
     }
   }
-  if (made) Format_PrepairStream(*stream);
+  // Also a stream whose first tag ended its sequence, or was cut: its configuration may come in
+  // its pictures.
+  if (!stream->prepared && stream->format.video.fourcc != FourCC::None) {
+    Format_PrepairStream(*stream);
+  }
   if (!Emit(reader, *stream, TicksFrom(milliseconds), packet)) return Result::EndOfData;
   // Pictures coded out of their order are seen at their composition time.
   if (composition) packet.presentation = TicksFrom(milliseconds + *composition);

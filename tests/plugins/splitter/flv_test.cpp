@@ -138,6 +138,16 @@ TEST(FlvReader, SequenceHeadersConfigureAndAreNoPackets) {
   EXPECT_EQ(audio.audio.channels, 2);
   EXPECT_EQ(audio.byte_rate, 44100 * 2 * 2);
   EXPECT_EQ(packets[1].time, MillisecondsToTicks(40));
+
+  // A stream whose first tag ends a sequence gets its configuration in its pictures.
+  FlvFile inline_configuration;
+  inline_configuration.Tag(kVideo, 0, Avc(2, 2, {}));
+  inline_configuration.Tag(kVideo, 40, Avc(1, 1, {0, 0, 0, 1, 0x67, 0, 0, 0, 1, 0x65}));
+  Reader bare(inline_configuration.Bytes());
+  const std::vector<MediaPacket> pictures = bare.All();
+  ASSERT_EQ(pictures.size(), 1u);
+  ASSERT_TRUE(pictures[0].stream->prepared);
+  EXPECT_EQ(pictures[0].stream->prepared->video.fourcc, "FAVC"_cc);
 }
 
 TEST(FlvReader, TimesCountFromTheFirstTagAndNeverStepBack) {
@@ -182,6 +192,23 @@ TEST(FlvReader, AacTakesItsSoundFromTheConfiguration) {
   EXPECT_EQ(packets[0].stream->prepared->audio.channels, 2);
   EXPECT_EQ(packets[0].stream->prepared->audio.sample_rate, 44100);
   EXPECT_EQ(packets[0].data.ToVector(), (std::vector<uint8_t>{0x21, 0x22}));
+
+  // Without a configuration the flags tell the sound, until one comes.
+  FlvFile bare;
+  bare.Tag(kAudio, 0, {0xAB, 1, 0x21});         // 22050 Hz, 2 channels.
+  bare.Tag(kAudio, 23, {0xAF, 0, 0x0D, 0x88});  // Object type 1, 8000 Hz, 1 channel.
+  bare.Tag(kAudio, 46, {0xAF, 1, 0x22});
+  Reader unconfigured(bare.Bytes());
+  MediaPacket first;
+  ASSERT_EQ(unconfigured.Next(first), Result::Ok);
+  ASSERT_TRUE(first.stream && first.stream->prepared);
+  EXPECT_EQ(first.stream->prepared->audio.tag, AudioTag::Aac);
+  EXPECT_EQ(first.stream->prepared->audio.sample_rate, 22050);
+  EXPECT_EQ(first.stream->prepared->audio.channels, 2);
+  EXPECT_EQ(first.data.ToVector(), (std::vector<uint8_t>{0x21}));
+  ASSERT_EQ(unconfigured.All().size(), 1u);
+  EXPECT_EQ(first.stream->prepared->audio.sample_rate, 8000);
+  EXPECT_EQ(first.stream->prepared->audio.channels, 1);
 
   FlvFile eight;
   eight.Tag(kAudio, 0, {0xAF, 0, 0x12, 0x40});  // Channel configuration 8.

@@ -1,4 +1,4 @@
-// The ASF, WAV, AIFF and MPEG readers against clips that ffmpeg makes: each stream's bytes as
+// The ASF, WAV, AIFF, MPEG and FLV readers against clips that ffmpeg makes: each stream's bytes as
 // ffmpeg reads them (and where the container cuts packets as ffmpeg does, their sizes and times),
 // the pictures that they decode to, and seeks.
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "plugins/splitter/readers.h"
+#include "tests/plugins/splitter/movie_fixture.h"
 #include "tests/plugins/splitter/reference.h"
 
 namespace testing_support {
@@ -17,6 +18,7 @@ void RegisterOurReaders() {
   splitter::AsfRegister();
   splitter::WavRegister();
   splitter::MpegRegister();
+  splitter::FlvRegister();
 }
 
 constexpr const char* kPicture = "-f lavfi -i testsrc=size=176x144:rate=25 ";
@@ -60,6 +62,47 @@ TEST(Readers, ReadEachStreamAsFfmpegDoes) {
     ASSERT_TRUE(opened.ok());
     ExpectSameAsReference(opened, reference, clip.streams);
     EXPECT_EQ(std::ssize(opened.format().streams), streams);
+  }
+}
+
+TEST(Readers, ReadAacInFlvWithoutItsConfiguration) {
+  // Some writers never send the AAC configuration: ffmpeg's file with that tag left out.
+  RegisterOurReaders();
+  const ClipFolder folder;
+  const std::vector<uint8_t> made =
+      ReadAll(folder.Make("made.flv", std::string(kPicture) + kSound + "-c:v flv -g 12 -c:a aac"));
+  const auto number = [&made](size_t at, size_t count) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < count; ++i) value = value << 8 | made.at(at + i);
+    return value;
+  };
+  const size_t header = number(5, 4);
+  std::string bytes(engine::AsChars(made).substr(0, header));
+  uint32_t previous = 0;
+  bool dropped = false;
+  for (size_t at = header + 4; at + 11 <= made.size();) {
+    const size_t size = 11 + number(at + 1, 3);
+    const bool configuration = made[at] == 8 && made[at + 11] >> 4 == 10 && made[at + 12] == 0;
+    if (!configuration) {
+      bytes += U32(previous) + std::string(engine::AsChars(made).substr(at, size));
+      previous = static_cast<uint32_t>(size);
+    }
+    dropped = dropped || configuration;
+    at += size + 4;
+  }
+  bytes += U32(previous);
+  ASSERT_TRUE(dropped);
+  const FixtureFile file(bytes);
+  const Reference reference = ReadReference(folder, file.path(), 2);
+  Opened opened(file.path());
+  ASSERT_TRUE(opened.ok());
+  // ffmpeg numbers the sound first.
+  ExpectSameAsReference(opened, reference, {{0, kSame}, {1, kSame}});
+  for (const auto& stream : opened.format().streams) {
+    ASSERT_TRUE(stream->prepared) << stream->number;
+    if (stream->prepared->type != engine::PacketType::Audio) continue;
+    EXPECT_EQ(stream->prepared->audio.sample_rate, 44100);
+    EXPECT_EQ(stream->prepared->audio.channels, 2);
   }
 }
 
