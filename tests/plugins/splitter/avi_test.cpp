@@ -147,7 +147,7 @@ TEST(AviReader, LandsAtOrBeforeTheTimeWhenEveryPictureIsKey) {
     }
   }
   // The pictures decoded after a seek are ffprobe's from 10 s, at its times.
-  const std::vector<Ticks> expected = FfprobePictureTimes(path, 10);
+  const std::vector<Ticks> expected = FfprobeVideoTimes(path, "frame=pts_time", 10);
   const std::vector<EnginePicture> pictures = EngineDecodes(path, 10);
   ASSERT_FALSE(pictures.empty());
   ASSERT_FALSE(expected.empty());

@@ -106,6 +106,43 @@ TEST(Readers, ReadAacInFlvWithoutItsConfiguration) {
   }
 }
 
+TEST(Readers, TimeMpegPicturesCodedOutOfOrderByTheirPresentation) {
+  RegisterOurReaders();
+  const ClipFolder folder;
+  const auto path =
+      folder.Make("reordered.mpg", std::string(kPicture) + "-t 3 -c:v mpeg4 -bf 2 -g 12");
+  Opened opened(path);
+  ASSERT_TRUE(opened.ok());
+  const std::vector<ReadPacket> packets = opened.Read();
+  ASSERT_FALSE(packets.empty());
+  // Both count from the decode time of the first picture's packet.
+  const Ticks offset = packets[0].time - FfprobeVideoTimes(path, "packet=dts_time").at(0);
+  // ffprobe cuts the packets into pictures; each packet of the reader with a stamp begins one.
+  const std::vector<Ticks> presentations = FfprobeVideoTimes(path, "packet=pts_time");
+  size_t out_of_order = 0, stamped = 0;
+  for (const ReadPacket& packet : packets) {
+    if (packet.time == engine::kNoTime) continue;
+    ++stamped;
+    ASSERT_NE(packet.presentation, engine::kNoTime);
+    const auto near = [&](Ticks time) {
+      return std::abs(time + offset - packet.presentation) <= 2;
+    };
+    EXPECT_TRUE(std::ranges::any_of(presentations, near)) << packet.presentation;
+    if (packet.presentation != packet.time) ++out_of_order;
+  }
+  EXPECT_GT(out_of_order, 0u);
+  EXPECT_GT(stamped, 10u);
+
+  const std::vector<Ticks> expected = FfprobeVideoTimes(path, "frame=pts_time");
+  const std::vector<EnginePicture> pictures = EngineDecodes(path);
+  ASSERT_EQ(pictures.size(), expected.size());
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    if (expected[i] == engine::kNoTime) continue;
+    EXPECT_NEAR(static_cast<double>(pictures[i].time), static_cast<double>(expected[i] + offset), 2)
+        << i;
+  }
+}
+
 TEST(Readers, SeekToTheKeyPictureBeforeTheTime) {
   RegisterOurReaders();
   const ClipFolder folder;

@@ -65,9 +65,10 @@ std::vector<uint32_t> EnginePictures(const std::filesystem::path& clip, double s
   return crcs;
 }
 
-std::vector<engine::Ticks> FfprobePictureTimes(const std::filesystem::path& clip, double seek) {
+std::vector<engine::Ticks> FfprobeVideoTimes(const std::filesystem::path& clip,
+                                             std::string_view entry, double seek) {
   std::string command =
-      "ffprobe -v error -select_streams v:0 -show_entries frame=pts_time -of csv=p=0 ";
+      "ffprobe -v error -select_streams v:0 -of csv=p=0 -show_entries " + std::string(entry) + " ";
   if (seek >= 0) command += "-read_intervals " + std::to_string(seek) + "% ";
   FILE* output = popen((command + "'" + clip.string() + "'").c_str(), "r");
   if (!output) throw std::runtime_error("no ffprobe");
@@ -77,6 +78,8 @@ std::vector<engine::Ticks> FfprobePictureTimes(const std::filesystem::path& clip
     double seconds = 0;
     if (std::sscanf(line, "%lf", &seconds) == 1) {
       times.push_back(static_cast<engine::Ticks>(std::llround(seconds * engine::kTicksPerSecond)));
+    } else if (std::string_view(line).starts_with("N/A")) {
+      times.push_back(engine::kNoTime);
     }
   }
   pclose(output);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "engine/ticks.h"
@@ -48,9 +49,11 @@ struct EnginePicture {
 std::vector<EnginePicture> EngineDecodes(const std::filesystem::path& clip, double seek = -1);
 /// Their CRCs alone.
 std::vector<uint32_t> EnginePictures(const std::filesystem::path& clip, double seek = -1);
-/// The presentation time of each picture that ffprobe decodes from the clip, in ticks; after its
-/// seek to `seek` seconds when that is not negative.
-std::vector<engine::Ticks> FfprobePictureTimes(const std::filesystem::path& clip, double seek = -1);
+/// A time of each picture or packet of the clip's first video stream as ffprobe gives it, such as
+/// "frame=pts_time" or "packet=dts_time", in ticks (none where it gives none); after its seek to
+/// `seek` seconds when that is not negative.
+std::vector<engine::Ticks> FfprobeVideoTimes(const std::filesystem::path& clip,
+                                             std::string_view entry, double seek = -1);
 /// The same for ffmpeg, over the planes of 4:2:0 pictures of that size.
 std::vector<uint32_t> FfmpegPictures(const ClipFolder& folder, const std::filesystem::path& clip,
                                      size_t width, size_t height);
