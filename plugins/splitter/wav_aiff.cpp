@@ -162,6 +162,8 @@ Result ReadChunk(CWavFormat& wav, FormatReader& reader) {
     FourCC form = FourCC::None;
     return reader.ReadLE(form) ? Result::Ok : Result::EndOfData;
   }
+  const bool sound = aiff ? id == "SSND"_cc : id == "data"_cc;
+  if (sound) wav.sound_chunk = body - 8;
   if (!aiff && id == "data"_cc) {
     StartSound(wav, reader, declared_end);
     return Result::Ok;
@@ -195,17 +197,33 @@ Result ReadChunk(CWavFormat& wav, FormatReader& reader) {
   return Result::Ok;
 }
 
+/// AIFF's chunks may come in any order: a description that follows the sound is looked for past
+/// it, and then the sound is started again.
+void DescribeFromAfterTheSound(CWavFormat& wav, FormatReader& reader) {
+  const int64_t chunk = wav.sound_chunk;
+  const int64_t after = wav.sound_end + (wav.sound_end - chunk) % 2;
+  if (wav.sound_end >= InputEnd(wav, reader) || !reader.Seek(after)) return;
+  wav.sound_start.reset();
+  while (wav.streams.empty() && !wav.sound_start) {
+    if (ReadChunk(wav, reader) == Result::EndOfData) break;
+  }
+  wav.sound_start.reset();
+  if (reader.Seek(chunk)) std::ignore = ReadChunk(wav, reader);
+}
+
 Result WavInit(CWavFormat& wav) {
   wav.sound_start.reset();
   wav.sound_end = -1;
   wav.container_end = kHuge;
   wav.frame_count = -1;
   wav.sizes_left_open = false;
+  wav.sound_chunk = -1;
   FormatReader& reader = wav.reader();
   // The header is read up to the sound, so that a file that can't play is refused at once.
   while (!wav.sound_start) {
     if (ReadChunk(wav, reader) == Result::EndOfData) break;
   }
+  if (wav.sound_start && wav.streams.empty()) DescribeFromAfterTheSound(wav, reader);
   if (!wav.sound_start || wav.streams.empty()) return Result::NotSupported;
   return Result::Ok;
 }

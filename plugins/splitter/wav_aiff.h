@@ -18,6 +18,7 @@ constexpr engine::FourCC kAiffClass = "RAIF"_cc;
 struct CWavFormat : engine::CFormatBase {
   int64_t container_end = 0;  ///< A chunk body that runs past the input is skipped up to here.
   std::optional<int64_t> sound_start;
+  int64_t sound_chunk = -1;  ///< Where the chunk that holds the sound starts.
   int64_t sound_end = -1;
   int64_t frame_count = -1;  ///< Sample frames, from "fact" or "COMM".
   bool sizes_left_open =

@@ -192,6 +192,32 @@ TEST(AiffReader, ReadsTheCommonChunk) {
   EXPECT_FALSE(unknown.opened.ok());
 }
 
+TEST(AiffReader, FindsTheCommonChunkAfterTheSound) {
+  // AIFF's chunks may come in any order: ffmpeg's file with its COMM chunk moved to the end.
+  const ClipFolder folder;
+  const std::vector<uint8_t> made =
+      ReadAll(folder.Make("made.aiff",
+                          "-f lavfi -i sine=frequency=440:sample_rate=8000 -t 1 -ac 1 "
+                          "-c:a pcm_s16be"));
+  const std::string bytes(AsChars(made));
+  std::string chunks, common;
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const uint32_t size = static_cast<uint32_t>(made[at + 4]) << 24 | made[at + 5] << 16 |
+                          made[at + 6] << 8 | made[at + 7];
+    const std::string chunk = bytes.substr(at, 8 + size + (size & 1));
+    (bytes.compare(at, 4, "COMM") == 0 ? common : chunks) += chunk;
+    at += chunk.size();
+  }
+  ASSERT_FALSE(common.empty());
+  const FixtureFile file(Form("AIFF", chunks + common));
+  const Reference reference = ReadReference(folder, file.path(), 1);
+  Opening aiff(Form("AIFF", chunks + common));
+  ASSERT_TRUE(aiff.opened.ok());
+  EXPECT_EQ(aiff.opened.format().streams.at(0)->format.audio.sample_rate, 8000);
+  EXPECT_EQ(aiff.opened.format().duration, kTicksPerSecond);
+  ExpectSameAsReference(aiff.opened, reference, {{0, {.cutting = Cutting::Own}}});
+}
+
 TEST(AiffReader, SendsItsTextsAsComments) {
   Opening aiff(Form("AIFF", Chunk("NAME", "Song", true) + Chunk("AUTH", "Me", true) +
                                 Chunk("(c) ", "", true) + Common() +
