@@ -303,41 +303,46 @@ TEST(AviReader, CountsDroppedFramesOnce) {
   }
 }
 
-/// 300 pictures at 25 a second with a key every 12, each followed by its sound.
-std::vector<AviChunk> TenSeconds() {
+/// 300 pictures at 25 a second with a key every `keys`, each followed by its sound.
+std::vector<AviChunk> TenSeconds(int keys = 12) {
   std::vector<AviChunk> chunks;
   for (int frame = 0; frame < 300; ++frame) {
-    chunks.push_back({"00dc", "picture" + std::to_string(frame), frame % 12 == 0});
+    chunks.push_back({"00dc", "picture" + std::to_string(frame), frame % keys == 0});
     chunks.push_back({"01wb", "sound" + std::to_string(frame)});
   }
   return chunks;
 }
 
 TEST(AviReader, SeeksByEachKindOfIndex) {
+  struct Case {
+    double seconds;
+    bool previous_key;
+    int frame;
+  };
+  const std::vector<Case> every_12 = {
+      {10, false, 252}, {10, true, 240}, {0, false, 0}, {3.5, true, 84}, {20, true, 288}};
+  // Every picture a key one: the one showing at the time, with the flag or without.
+  const std::vector<Case> every_1 = {{10, true, 250}, {10, false, 250}, {3.5, true, 87}};
   for (const AviIndex index : {AviIndex::Relative, AviIndex::Absolute, AviIndex::OpenDml}) {
-    SCOPED_TRACE(static_cast<int>(index));
-    const FixtureFile file(AviFile({Pictures(), Sound(0x55, 1, 25, 0)}, TenSeconds(), index));
-    Opened opened(file.path());
-    ASSERT_TRUE(opened.ok());
-    opened.Read(1);
-    const struct {
-      double seconds;
-      bool previous_key;
-      int frame;
-    } cases[] = {
-        {10, false, 252}, {10, true, 240}, {0, false, 0}, {3.5, true, 84}, {20, true, 288}};
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.seconds);
-      const Ticks time = static_cast<Ticks>(c.seconds * engine::kTicksPerSecond);
-      ASSERT_EQ(
-          opened.demuxer().Seek(engine::SeekRequest{.time = time, .previous_key = c.previous_key}),
-          engine::Result::Ok);
-      const std::vector<ReadPacket> packets = opened.Read(2);
-      ASSERT_EQ(packets.size(), 2u);
-      const std::string name = "picture" + std::to_string(c.frame);
-      EXPECT_EQ(std::string(packets[0].data.begin(), packets[0].data.end()), name);
-      EXPECT_EQ(packets[0].time, engine::ToTicks(c.frame, 25));
-      EXPECT_EQ(packets[1].time, packets[0].time);
+    for (const int keys : {12, 1}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(index)) + " keys every " + std::to_string(keys));
+      const FixtureFile file(AviFile({Pictures(), Sound(0x55, 1, 25, 0)}, TenSeconds(keys), index));
+      Opened opened(file.path());
+      ASSERT_TRUE(opened.ok());
+      opened.Read(1);
+      for (const Case& c : keys == 12 ? every_12 : every_1) {
+        SCOPED_TRACE(c.seconds);
+        const Ticks time = static_cast<Ticks>(c.seconds * engine::kTicksPerSecond);
+        ASSERT_EQ(opened.demuxer().Seek(
+                      engine::SeekRequest{.time = time, .previous_key = c.previous_key}),
+                  engine::Result::Ok);
+        const std::vector<ReadPacket> packets = opened.Read(2);
+        ASSERT_EQ(packets.size(), 2u);
+        const std::string name = "picture" + std::to_string(c.frame);
+        EXPECT_EQ(std::string(packets[0].data.begin(), packets[0].data.end()), name);
+        EXPECT_EQ(packets[0].time, engine::ToTicks(c.frame, 25));
+        EXPECT_EQ(packets[1].time, packets[0].time);
+      }
     }
   }
 }
