@@ -100,7 +100,9 @@ class Reader {
     }
     return packets;
   }
-  Result Seek(int64_t position) { return flv().seek(flv(), {kNoTime, position, true}); }
+  Result Seek(int64_t position, Ticks time = kNoTime) {
+    return flv().seek(flv(), {time, position, true});
+  }
 
  private:
   std::vector<uint8_t> bytes_;
@@ -291,6 +293,28 @@ TEST(FlvReader, SeeksLandOnTheKeyPictureBeforeThePosition) {
   // The sequence header read again doesn't make the stream new.
   EXPECT_EQ(packet.stream->revision, revision);
   EXPECT_THAT(packet.stream->prepared->extra, ::testing::ElementsAre(1, 0x42, 0, 0x1E));
+}
+
+TEST(FlvReader, ASeekNeverLandsAfterTheTimeThatThePositionStoodFor) {
+  // Four seconds of small pictures, then four of large ones, a key picture every ten.
+  FlvFile file;
+  for (uint32_t frame = 0; frame < 200; ++frame) {
+    file.Tag(kVideo, frame * 40, Flv1(frame % 10 == 0 ? 1 : 2, frame < 100 ? 4 : 200));
+  }
+  const std::vector<uint8_t> bytes = file.Bytes();
+  Reader reader(bytes);
+  reader.All();
+  // By the mean rate, 6 s stand three quarters into the file, which is 7 s in.
+  const Ticks time = 6 * kTicksPerSecond;
+  ASSERT_EQ(reader.Seek(std::ssize(bytes) * 3 / 4, time), Result::Ok);
+  MediaPacket packet;
+  ASSERT_EQ(reader.Next(packet), Result::Ok);
+  EXPECT_EQ(packet.time, MillisecondsToTicks(6000));
+  EXPECT_TRUE(packet.key);
+  // Without a time, the position alone counts.
+  ASSERT_EQ(reader.Seek(std::ssize(bytes) * 3 / 4), Result::Ok);
+  ASSERT_EQ(reader.Next(packet), Result::Ok);
+  EXPECT_EQ(packet.time, MillisecondsToTicks(6800));
 }
 
 TEST(FlvReader, AForwardSeekFromMidFileNeverGoesBackToTheStart) {

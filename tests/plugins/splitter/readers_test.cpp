@@ -173,6 +173,26 @@ TEST(Readers, SeekToTheKeyPictureBeforeTheTime) {
   }
 }
 
+TEST(Readers, SeekInFlvWhoseBytesComeUnevenlyToTheKeyPictureBeforeTheTime) {
+  // A still start and a noisy end: the position of a time by the file's mean rate lies late.
+  RegisterOurReaders();
+  const ClipFolder folder;
+  const auto path =
+      folder.Make("uneven.flv",
+                  "-f lavfi -i color=c=blue:size=176x144:rate=25:d=6 -f lavfi -i "
+                  "testsrc2=size=176x144:rate=25:d=6 -filter_complex "
+                  "'[1:v]noise=alls=100:allf=t[n];[0:v][n]concat=n=2:v=1' -c:v flv -g 12");
+  for (const double seconds : {3.0, 8.0, 10.0, 11.0}) {
+    SCOPED_TRACE(seconds);
+    const std::vector<EnginePicture> pictures = EngineDecodes(path, seconds);
+    const std::vector<Ticks> expected = FfprobeVideoTimes(path, "frame=pts_time", seconds);
+    ASSERT_FALSE(pictures.empty());
+    ASSERT_FALSE(expected.empty());
+    EXPECT_LE(pictures[0].time, static_cast<Ticks>(seconds * engine::kTicksPerSecond));
+    EXPECT_NEAR(static_cast<double>(pictures[0].time), static_cast<double>(expected[0]), 2);
+  }
+}
+
 TEST(Readers, SeekInSoundAlone) {
   RegisterOurReaders();
   const ClipFolder folder;
