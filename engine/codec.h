@@ -45,7 +45,8 @@ struct CCodecBase : Node {
   /// `input_format` is new: open the decoder and fill `output_format` as far as it is known.
   Slot<Result(CCodecBase&)> update_input;
   /// Ok: `output` is ready, laid out as `output_format` now says. NeedMoreInput; Dropped, once for
-  /// each picture that is lost; BadData, after which the next packet starts afresh.
+  /// each picture that is lost, also the quiet losses that `lost` leaves out; BadData, after which
+  /// the next packet starts afresh.
   Slot<Result(CCodecBase&, const CodecPacket* packet, FlowState)> process;
   /// The stream jumps: forget all input.
   Slot<void(CCodecBase&)> flush;
@@ -57,6 +58,10 @@ struct CCodecBase : Node {
   /// The engine looks at it with every output, so a change needs no announcement.
   PacketFormat output_format;
   CodecOutput output;
+  /// The pictures lost that the codec tells of, as it does after a heavy drop; those passed over
+  /// while it waits for a key frame after opening or a jump go untold. The engine counts them and
+  /// sets this back to 0.
+  int lost = 0;
 };
 
 }  // namespace engine

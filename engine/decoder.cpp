@@ -1,6 +1,7 @@
 #include "engine/decoder.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/core/text.h"
 
@@ -74,15 +75,15 @@ void Decoder::Emit(const Sink& sink) {
 }
 
 int Decoder::Pull(Result result, const Sink& sink, FlowState flow) {
-  int dropped = 0;
+  int dropped = std::exchange(codec_->lost, 0);
   while (result == Result::Ok || result == Result::Dropped) {
     if (result == Result::Ok) {
       Emit(sink);
     } else {
-      ++dropped;
       next_time_ = next_time_ >= 0 ? next_time_ + OutputDuration(*codec_) : next_time_;
     }
     result = codec_->process(*codec_, nullptr, flow);
+    dropped += std::exchange(codec_->lost, 0);
   }
   return dropped;
 }

@@ -22,7 +22,7 @@ class Decoder {
 
   /// The stream's format has changed.
   Result Update(const PacketFormat& format);
-  /// Gives the pictures that were dropped on the way.
+  /// Gives the pictures that the codec tells were dropped on the way.
   int Decode(const MediaPacket& packet, const Sink& sink, FlowState flow = {});
   /// At the end of the stream: gives up what the codec holds back.
   void Drain(const Sink& sink);

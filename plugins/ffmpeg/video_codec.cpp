@@ -177,13 +177,19 @@ bool HavePacket(CFFmpegVideoCodec& codec, bool draining) {
   return codec.parser && ParseNext(codec, draining);
 }
 
-/// Ok with the picture in the output, NeedMoreInput when it is withheld quietly, else Dropped.
+/// A picture withheld, or a packet refused: told of only after a heavy drop.
+Result Lose(CFFmpegVideoCodec& codec) {
+  if (codec.report_drops) ++codec.lost;
+  return Result::Dropped;
+}
+
+/// Ok with the picture in the output, else Dropped.
 Result TakePicture(CFFmpegVideoCodec& codec) {
   AVFrame& incoming = *codec.incoming;
   if (codec.withhold) {
     if (!incoming.key_frame) {
       av_frame_unref(&incoming);
-      return codec.report_drops ? Result::Dropped : Result::NeedMoreInput;
+      return Lose(codec);
     }
     codec.withhold = false;
   }
@@ -207,11 +213,7 @@ Result Decode(CFFmpegVideoCodec& codec, bool draining) {
   AVCodecContext* context = codec.context.get();
   for (;;) {
     const int received = avcodec_receive_frame(context, codec.incoming.get());
-    if (received == 0) {
-      const Result result = TakePicture(codec);
-      if (result == Result::NeedMoreInput) continue;
-      return result;
-    }
+    if (received == 0) return TakePicture(codec);
     if (received == AVERROR_EOF) return Result::NeedMoreInput;
     if (received != AVERROR(EAGAIN)) {
       DiscardInput(codec);
@@ -303,7 +305,7 @@ Result FFmpegProcess(CFFmpegVideoCodec& codec, const CodecPacket* packet, FlowSt
     } else if (codec.wait_for_key) {
       // H.264 resumes cleanly at its next key frame; the others must forget the references.
       if (codec.decoder != AV_CODEC_ID_H264) avcodec_flush_buffers(codec.context.get());
-      return codec.report_drops ? Result::Dropped : Result::NeedMoreInput;
+      return Lose(codec);
     }
     if (codec.parser) {
       KeepForParser(codec, *packet);
@@ -319,7 +321,9 @@ void FFmpegFlush(CFFmpegVideoCodec& codec) {
   codec.report_drops = false;
   if (!codec.context) return;
   // Today's decoders forget every picture that they held back, so none from before the jump can
-  // follow it and no more than one picture needs withholding.
+  // follow it and no more than one picture needs withholding. H.264 too: unflushed, it gives the
+  // pictures that it held back for reordering after the jump, and once drained at the end of the
+  // stream it takes no more input.
   avcodec_flush_buffers(codec.context.get());
   av_frame_unref(codec.picture.get());
   DiscardInput(codec);

@@ -15,6 +15,11 @@
 namespace splitter {
 
 using namespace engine::literals;
+using engine::FormatReader;
+using engine::FourCC;
+using engine::PacketType;
+using engine::Pad;
+using engine::Result;
 
 constexpr engine::FourCC kAviClass = "RAVI"_cc;
 
@@ -94,6 +99,7 @@ struct CAviFormat : engine::CFormatBase {
   int64_t tail_entries = 0;
   std::array<int, kTailStreams> tail_runs{};
   std::array<int64_t, kTailStreams> tail_last_offsets{};
+  int64_t tail_idx1 = -1;  ///< Where the idx1 chunk starts, when all of it lay there.
 
   std::vector<AviReaderState> reader_states;
 };
@@ -111,11 +117,12 @@ inline constexpr std::array<bool, 256> kAviIdCharacters = [] {
   return table;
 }();
 
+constexpr bool AviIsDigit(uint8_t letter) { return letter >= '0' && letter <= '9'; }
+
 /// The stream number that a chunk id such as "01wb" begins with, else -1.
 constexpr int AviStreamNumber(engine::FourCC id) {
   const uint8_t first = engine::Letter(id, 0), second = engine::Letter(id, 1);
-  const auto digit = [](uint8_t letter) { return letter >= '0' && letter <= '9'; };
-  return digit(first) && digit(second) ? (first - '0') * 10 + (second - '0') : -1;
+  return AviIsDigit(first) && AviIsDigit(second) ? (first - '0') * 10 + (second - '0') : -1;
 }
 
 // Between the two halves of the reader.

@@ -9,12 +9,6 @@
 namespace splitter {
 namespace {
 
-using engine::FormatReader;
-using engine::FourCC;
-using engine::PacketType;
-using engine::Pad;
-using engine::Result;
-
 constexpr int64_t kTailSize = 16384;
 constexpr uint32_t kKeyFrame = 0x10;
 constexpr uint32_t kNotKey = 0x80000000;
@@ -36,8 +30,6 @@ uint32_t Le32(const uint8_t* bytes) {
   return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
          uint32_t{bytes[3]} << 24;
 }
-
-bool IsDigit(uint8_t letter) { return letter >= '0' && letter <= '9'; }
 
 bool IsVideo(const AviStream& stream) { return stream.format.type == PacketType::Video; }
 
@@ -375,9 +367,10 @@ void AviScanTail(CAviFormat& avi) {
   for (int64_t at = n - 12; at >= 0 && last < 0; --at) {
     if (!is_word(at)) continue;
     if (FourCC{Le32(&tail[at])} == "JUNK"_cc) {
-      if (at >= kIdx1Entry && IsDigit(tail[at - kIdx1Entry]) && IsDigit(tail[at - kIdx1Entry + 1]))
+      if (at >= kIdx1Entry && AviIsDigit(tail[at - kIdx1Entry]) &&
+          AviIsDigit(tail[at - kIdx1Entry + 1]))
         last = at - kIdx1Entry;
-    } else if (IsDigit(tail[at]) && IsDigit(tail[at + 1]) && at + kIdx1Entry <= n) {
+    } else if (AviIsDigit(tail[at]) && AviIsDigit(tail[at + 1]) && at + kIdx1Entry <= n) {
       const uint32_t flags = Le32(&tail[at + 4]);
       if (flags == 0 || flags == kKeyFrame) last = at;
     }
@@ -404,7 +397,10 @@ void AviScanTail(CAviFormat& avi) {
         break;
       }
     }
-    if (at >= kChunkHead && FourCC{Le32(&tail[at - kChunkHead])} == "idx1"_cc) break;
+    if (at >= kChunkHead && FourCC{Le32(&tail[at - kChunkHead])} == "idx1"_cc) {
+      avi.tail_idx1 = start + at - kChunkHead;
+      break;
+    }
   }
 }
 
@@ -535,9 +531,10 @@ Result AviSeek(CAviFormat& avi, const engine::SeekRequest& request) {
     } else {
       auto* sync = static_cast<AviStream*>(engine::Format_DefSyncStream(avi, reader));
       if (!sync) continue;
+      // The frame that is showing at that time: a seek to the key picture before it may land on
+      // this one, never on the next.
       const int64_t counter = engine::MulDiv64(std::max<engine::Ticks>(time - sync->start_time, 0),
-                                               sync->rate, sync->scale) +
-                              (request.previous_key ? 1 : 0);
+                                               sync->rate, sync->scale);
       sync->key = {};
       const Result result =
           sync->super_index.empty()

@@ -13,11 +13,6 @@
 namespace splitter {
 namespace {
 
-using engine::FormatReader;
-using engine::FourCC;
-using engine::PacketType;
-using engine::Pad;
-using engine::Result;
 using engine::Section;
 using engine::Ticks;
 
@@ -36,19 +31,17 @@ constexpr uint32_t kLeastRiffBound = 256;
 /// Index entries in the file's tail that are enough to judge how its streams are laid out.
 constexpr int64_t kTailEntriesToJudge = 256;
 
-bool IsDigit(uint8_t letter) { return letter >= '0' && letter <= '9'; }
-
 bool IsStreamChunk(const CAviFormat& avi, FourCC id) {
   const int number = AviStreamNumber(id);
-  return number >= 0 && number < avi.headers && !IsDigit(engine::Letter(id, 2)) &&
-         !IsDigit(engine::Letter(id, 3));
+  return number >= 0 && number < avi.headers && !AviIsDigit(engine::Letter(id, 2)) &&
+         !AviIsDigit(engine::Letter(id, 3));
 }
 
 /// An "ix##" chunk: an OpenDML standard index inside "movi".
 bool IsChunkIndex(const CAviFormat& avi, FourCC id) {
   if (engine::Letter(id, 0) != 'i' || engine::Letter(id, 1) != 'x') return false;
   const uint8_t tens = engine::Letter(id, 2), ones = engine::Letter(id, 3);
-  return IsDigit(tens) && IsDigit(ones) && (tens - '0') * 10 + (ones - '0') < avi.headers;
+  return AviIsDigit(tens) && AviIsDigit(ones) && (tens - '0') * 10 + (ones - '0') < avi.headers;
 }
 
 void SpreadVideoOverAudio(CAviFormat& avi) {
@@ -249,6 +242,13 @@ Result ReadStreamChunk(CAviFormat& avi, FormatReader& reader, engine::MediaPacke
   return Result::Ok;
 }
 
+/// Some recorders write the RIFF size before they know how much follows, and never again: once the
+/// movi list or the index at the input's end lies beyond it, the file ends where the input does.
+void OutgrowRiffSize(CAviFormat& avi, const FormatReader& reader) {
+  const std::optional<int64_t> length = reader.Length();
+  if (length && avi.file_size > 0 && *length > avi.file_size) avi.file_size = *length;
+}
+
 /// The id of the next chunk, scanning past what can't be one; none with the result to return.
 std::optional<FourCC> ScanChunkId(CAviFormat& avi, FormatReader& reader, int64_t call_start,
                                   bool& odd_start, Result& result) {
@@ -358,7 +358,11 @@ Result AviReadPacket(CAviFormat& avi, FormatReader& reader, engine::MediaPacket&
         if (list == "odml"_cc) return reader.Skip(size - 4) ? Result::Ok : Result::EndOfData;
         if (list != "movi"_cc || avi.header_complete) return Result::Ok;
         avi.movi_start = reader.position();
-        avi.movi_end = std::min(avi.movi_start + size - 4, end_of_data);
+        if (avi.movi_start + size - 4 > end_of_data) OutgrowRiffSize(avi, reader);
+        avi.movi_end =
+            std::min(avi.movi_start + size - 4, avi.file_size > 0 ? avi.file_size : engine::kHuge);
+        // The same recorders may leave the movi list's size short of the index that follows it.
+        avi.movi_end = std::max(avi.movi_end, avi.tail_idx1);
         avi.header_complete = true;
         if (avi.tail_entries >= kTailEntriesToJudge && avi.streams.size() >= 2) {
           const size_t tail_streams = std::min<size_t>(avi.headers, CAviFormat::kTailStreams);
@@ -400,6 +404,7 @@ Result AviInit(CAviFormat& avi) {
   }
   if (!reader.ReadLE(form)) return Result::BadData;
   AviScanTail(avi);
+  if (avi.tail_index) OutgrowRiffSize(avi, reader);
   return Result::Ok;
 }
 

@@ -159,6 +159,8 @@ std::optional<Result> ReadAudio(CFlvFormat& flv, FormatReader& reader, const Tag
       Format_PrepairStream(*stream);
       return std::nullopt;
     }
+    // Some writers give no configuration: the tag's flags then describe the sound.
+    if (!stream->prepared) Format_PrepairStream(*stream);
   }
   if (!Emit(reader, *stream, time, packet)) return Result::EndOfData;
   return Result::Ok;
@@ -194,7 +196,11 @@ std::optional<Result> ReadVideo(CFlvFormat& flv, FormatReader& reader, const Tag
       case AvcPacket::Nalu: break;
     }
   }
-  if (made) Format_PrepairStream(*stream);
+  // Also a stream whose first tag ended its sequence, or was cut: its configuration may come in
+  // its pictures.
+  if (!stream->prepared && stream->format.video.fourcc != FourCC::None) {
+    Format_PrepairStream(*stream);
+  }
   if (!Emit(reader, *stream, TicksFrom(milliseconds), packet)) return Result::EndOfData;
   // Pictures coded out of their order are seen at their composition time.
   if (composition) packet.presentation = TicksFrom(milliseconds + *composition);
@@ -269,6 +275,43 @@ Targets Scan(CFlvFormat& flv, std::optional<int64_t> until, bool has_video) {
   return targets;
 }
 
+/// From the reader's position on, the last place to land whose tag is not later than `time`.
+std::optional<int64_t> LastNotAfter(CFlvFormat& flv, Ticks time, bool has_video) {
+  FormatReader& reader = flv.reader();
+  Targets targets;
+  for (;;) {
+    if (flv.host && flv.host->stop.stop_requested()) break;
+    const std::optional<TagHeader> tag = ReadTagHeader(reader);
+    if (!tag) break;
+    if (tag->size == 0) continue;
+    if (IsAudioOrVideo(*tag) && TicksFrom(int64_t{tag->time} - flv.time_base) > time) break;
+    const Section body(reader, tag->size);
+    if (IsAudioOrVideo(*tag)) Consider(flv, reader, *tag, targets);
+  }
+  return targets.Best(has_video);
+}
+
+/// A position stands for a time only as far as the bytes come evenly: where the place found lies
+/// after the time, the last one before it.
+int64_t NotAfter(CFlvFormat& flv, int64_t landing, Ticks time, bool has_video) {
+  FormatReader& reader = flv.reader();
+  const auto later = [&](int64_t position) {
+    if (!reader.Seek(position)) return false;
+    const std::optional<TagHeader> tag = ReadTagHeader(reader);
+    return tag && TicksFrom(int64_t{tag->time} - flv.time_base) > time;
+  };
+  if (!later(landing)) return landing;
+  int64_t from = flv.data_offset;
+  for (auto entry = flv.index.rbegin(); entry != flv.index.rend(); ++entry) {
+    if (*entry < landing && !later(*entry)) {
+      from = *entry;
+      break;
+    }
+  }
+  if (!reader.Seek(from)) return landing;
+  return LastNotAfter(flv, time, has_video).value_or(from);
+}
+
 Result FlvSeek(CFlvFormat& flv, const SeekRequest& request) {
   FormatReader& reader = flv.reader();
   const int64_t target = std::max(request.position, flv.data_offset);
@@ -304,6 +347,9 @@ Result FlvSeek(CFlvFormat& flv, const SeekRequest& request) {
   if (!landing && known_key && *known_key <= target) landing = known_key;
   // No key picture between a mid-file start and the target: the next one after it will do.
   if (!landing) landing = Scan(flv, std::nullopt, has_video).Best(has_video);
+  if (landing && request.time >= 0 && request.previous_key) {
+    landing = NotAfter(flv, *landing, request.time, has_video);
+  }
   if (!reader.Seek(landing.value_or(start))) return Result::NotSupported;
   Format_AfterSeek(flv);
   return Result::Ok;

@@ -62,8 +62,12 @@ std::optional<int64_t> ReadStamp(FormatReader& reader, uint8_t first) {
 }
 
 struct PesHeader {
-  std::optional<int64_t> stamp;  ///< The decode time where one is given, else the presentation.
+  std::optional<int64_t> presentation;
+  std::optional<int64_t> decode;  ///< Given where it differs from the presentation.
   bool scrambled = false;
+
+  /// The packet's time: its decode time.
+  std::optional<int64_t> stamp() const { return decode ? decode : presentation; }
 };
 
 /// Reads the header of a PES packet up to its payload; none when it is damaged.
@@ -76,11 +80,11 @@ std::optional<PesHeader> ReadPesHeader(FormatReader& reader) {
     if (!reader.Skip(1) || !(byte = reader.ReadByte())) return std::nullopt;
   }
   if ((*byte & 0xE0) == 0x20) {
-    header.stamp = ReadStamp(reader, *byte);
-    if (!header.stamp) return std::nullopt;
+    header.presentation = ReadStamp(reader, *byte);
+    if (!header.presentation) return std::nullopt;
     if (*byte & 0x10) {
       const std::optional<uint8_t> next = reader.ReadByte();
-      if (!next || !(header.stamp = ReadStamp(reader, *next))) return std::nullopt;
+      if (!next || !(header.decode = ReadStamp(reader, *next))) return std::nullopt;
     }
   } else if ((*byte & 0xC0) == 0x80) {
     if ((*byte & 0xF0) != 0x80) {
@@ -93,8 +97,9 @@ std::optional<PesHeader> ReadPesHeader(FormatReader& reader) {
     if (length > reader.Remaining()) return std::nullopt;
     for (const uint8_t flag : {0x80, 0x40}) {
       if (!(flags & flag)) continue;
+      std::optional<int64_t>& stamp = flag == 0x80 ? header.presentation : header.decode;
       const std::optional<uint8_t> first = reader.ReadByte();
-      if (!first || !(header.stamp = ReadStamp(reader, *first))) return std::nullopt;
+      if (!first || !(stamp = ReadStamp(reader, *first))) return std::nullopt;
     }
     if (!reader.Seek(end)) return std::nullopt;
   }
@@ -286,16 +291,23 @@ Result MpegReadPacket(CMpegFormat& mpeg, FormatReader& reader, MediaPacket& pack
     if ((IsAc3(id) || IsLpcm(id)) && !reader.Skip(3)) return Result::Ok;
     if (IsLpcm(id) && !reader.ReadBE(Pad<1>{}, lpcm, Pad<1>{})) return Result::Ok;
   }
-  Ticks time = kNoTime;
-  if (header->stamp) time = ToTicks(*header->stamp, kStampRate);
+  const auto ticks = [](std::optional<int64_t> stamp) {
+    return stamp ? ToTicks(*stamp, kStampRate) : kNoTime;
+  };
+  Ticks time = ticks(header->stamp());
   FormatStream* stream = Format_FindStream(mpeg, static_cast<int>(id));
   if (!stream) {
-    if (!header->stamp) return Result::Ok;
+    if (time < 0) return Result::Ok;
     if (!mpeg.start_time) mpeg.start_time = time;
     stream = AddStream(mpeg, reader, id, lpcm);
     if (!stream) return Result::Ok;
   }
-  if (time >= 0) time = std::max<Ticks>(time - mpeg.start_time.value_or(0), 0);
+  const auto from_start = [&mpeg](Ticks at) {
+    return at >= 0 ? std::max<Ticks>(at - mpeg.start_time.value_or(0), 0) : kNoTime;
+  };
+  time = from_start(time);
+  // Pictures coded out of their order are seen at their presentation time.
+  packet.presentation = from_start(ticks(header->presentation));
   packet.data = reader.ReadUpTo(reader.Remaining());
   if (IsLpcm(id) && stream->format.audio.bits > 16) {
     packet.data = BlockRef(UnpackLpcm(static_cast<CLpcmStream&>(*stream), packet.data));

@@ -48,11 +48,19 @@ int ReadExtended80(FormatReader& reader) {
   return static_cast<int>(mantissa >> shift);
 }
 
+/// Where the input ends, as far as it is known.
+int64_t InputEnd(const CWavFormat& wav, const FormatReader& reader) {
+  if (const std::optional<int64_t> length = reader.Length()) return *length;
+  return wav.file_size > 0 ? wav.file_size : kHuge;
+}
+
 void StartSound(CWavFormat& wav, FormatReader& reader, int64_t end) {
   const int64_t start = reader.position();
   wav.sound_start = start;
   wav.data_start = start;
-  wav.sound_end = std::max(start, std::min(end, wav.container_end));
+  // The sound chunk's own size governs: recorders may write the container's size before they know
+  // how much sound follows, and never again.
+  wav.sound_end = std::max(start, std::min(end, InputEnd(wav, reader)));
   wav.header_complete = true;
   if (wav.streams.empty()) return;
   const PacketFormat& format = wav.streams.front()->format;
@@ -154,6 +162,8 @@ Result ReadChunk(CWavFormat& wav, FormatReader& reader) {
     FourCC form = FourCC::None;
     return reader.ReadLE(form) ? Result::Ok : Result::EndOfData;
   }
+  const bool sound = aiff ? id == "SSND"_cc : id == "data"_cc;
+  if (sound) wav.sound_chunk = body - 8;
   if (!aiff && id == "data"_cc) {
     StartSound(wav, reader, declared_end);
     return Result::Ok;
@@ -164,8 +174,10 @@ Result ReadChunk(CWavFormat& wav, FormatReader& reader) {
     StartSound(wav, reader, declared_end);
     return Result::Ok;
   }
-  // The section skips the rest of the chunk, but never beyond the container.
-  const Section section(reader, std::min(end, wav.container_end) - body);
+  // The section skips the rest of the chunk; one that runs past the input is damaged, and is
+  // skipped no further than the container.
+  const int64_t skip_end = end <= InputEnd(wav, reader) ? end : std::min(end, wav.container_end);
+  const Section section(reader, skip_end - body);
   switch (Code(aiff ? FourCC::None : id)) {
     case Code("fmt "_cc): ReadWaveFormat(wav, reader, size); break;
     case Code("fact"_cc): {
@@ -185,17 +197,33 @@ Result ReadChunk(CWavFormat& wav, FormatReader& reader) {
   return Result::Ok;
 }
 
+/// AIFF's chunks may come in any order: a description that follows the sound is looked for past
+/// it, and then the sound is started again.
+void DescribeFromAfterTheSound(CWavFormat& wav, FormatReader& reader) {
+  const int64_t chunk = wav.sound_chunk;
+  const int64_t after = wav.sound_end + (wav.sound_end - chunk) % 2;
+  if (wav.sound_end >= InputEnd(wav, reader) || !reader.Seek(after)) return;
+  wav.sound_start.reset();
+  while (wav.streams.empty() && !wav.sound_start) {
+    if (ReadChunk(wav, reader) == Result::EndOfData) break;
+  }
+  wav.sound_start.reset();
+  if (reader.Seek(chunk)) std::ignore = ReadChunk(wav, reader);
+}
+
 Result WavInit(CWavFormat& wav) {
   wav.sound_start.reset();
   wav.sound_end = -1;
   wav.container_end = kHuge;
   wav.frame_count = -1;
   wav.sizes_left_open = false;
+  wav.sound_chunk = -1;
   FormatReader& reader = wav.reader();
   // The header is read up to the sound, so that a file that can't play is refused at once.
   while (!wav.sound_start) {
     if (ReadChunk(wav, reader) == Result::EndOfData) break;
   }
+  if (wav.sound_start && wav.streams.empty()) DescribeFromAfterTheSound(wav, reader);
   if (!wav.sound_start || wav.streams.empty()) return Result::NotSupported;
   return Result::Ok;
 }

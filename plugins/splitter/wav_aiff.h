@@ -16,8 +16,9 @@ constexpr engine::FourCC kWavClass = "RWAV"_cc;
 constexpr engine::FourCC kAiffClass = "RAIF"_cc;
 
 struct CWavFormat : engine::CFormatBase {
-  int64_t container_end = 0;  ///< Chunk bodies are skipped only up to here.
+  int64_t container_end = 0;  ///< A chunk body that runs past the input is skipped up to here.
   std::optional<int64_t> sound_start;
+  int64_t sound_chunk = -1;  ///< Where the chunk that holds the sound starts.
   int64_t sound_end = -1;
   int64_t frame_count = -1;  ///< Sample frames, from "fact" or "COMM".
   bool sizes_left_open =

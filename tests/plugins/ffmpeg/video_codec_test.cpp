@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "engine/plugin.h"
 #include "tests/plugins/clips.h"
@@ -58,6 +59,7 @@ class Decoding {
   Result last() const { return last_; }
   CFFmpegVideoCodec& codec() { return codec_; }
   const std::vector<Picture>& pictures() const { return pictures_; }
+  /// The pictures that the codec told of as lost.
   int dropped() const { return dropped_; }
 
   /// Gives the first answer.
@@ -73,10 +75,11 @@ class Decoding {
  private:
   Result Pull(const CodecPacket* packet, FlowState flow) {
     const Result first = last_ = codec_.process(codec_, packet, flow);
+    dropped_ += std::exchange(codec_.lost, 0);
     while (last_ == Result::Ok || last_ == Result::Dropped) {
       if (last_ == Result::Ok) pictures_.push_back(Capture(codec_));
-      if (last_ == Result::Dropped) ++dropped_;
       last_ = codec_.process(codec_, nullptr, flow);
+      dropped_ += std::exchange(codec_.lost, 0);
     }
     return first;
   }
@@ -223,7 +226,11 @@ TEST_F(VideoCodecTest, OpenedMidStreamWaitsQuietlyForAKeyFrame) {
   const auto video = testing_support::ReadFlvVideo(path);
 
   Decoding decoding("FLV1"_cc, VideoInput());
-  decoding.Feed(video.packets, 3);
+  // Each packet before the key frame is consumed, and its picture lost without a word.
+  for (size_t index = 3; index < 10; ++index) {
+    EXPECT_EQ(decoding.Feed(video.packets[index]), Result::Dropped) << index;
+  }
+  decoding.Feed(video.packets, 10);
   decoding.Drain();
   EXPECT_EQ(decoding.dropped(), 0);
   ExpectPictures(decoding.pictures(), reference, 10);

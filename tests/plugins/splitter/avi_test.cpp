@@ -43,6 +43,34 @@ TEST(AviReader, ReadsEachStreamAsFfmpegDoes) {
   }
 }
 
+TEST(AviReader, ReadsAndSeeksPastSizesThatFallShort) {
+  // Some recorders write the RIFF size, and perhaps the movi list's, before they know the data's.
+  const ClipFolder folder;
+  const auto made =
+      folder.Make("made.avi", std::string(kPicture) + kSound + "-c:v mpeg4 -g 12 -c:a libmp3lame");
+  const auto seek_time = [](const std::filesystem::path& path) {
+    Opened opened(path);
+    EXPECT_EQ(opened.demuxer().Seek(engine::SeekRequest{.time = 2 * engine::kTicksPerSecond}),
+              engine::Result::Ok);
+    const std::vector<ReadPacket> packets = opened.Read(1);
+    return packets.empty() ? engine::kNoTime : packets[0].time;
+  };
+  const Ticks whole = seek_time(made);
+  ASSERT_GT(whole, 0);
+  for (const bool movi_too : {false, true}) {
+    SCOPED_TRACE(movi_too ? "movi too" : "RIFF");
+    std::string bytes(engine::AsChars(ReadAll(made)));
+    bytes.replace(4, 4, Le32(1000));
+    if (movi_too) bytes.replace(bytes.find("movi") - 4, 4, Le32(1000));
+    const FixtureFile file(bytes);
+    const Reference reference = ReadReference(folder, file.path(), 2);
+    Opened opened(file.path());
+    ASSERT_TRUE(opened.ok());
+    ExpectSameAsReference(opened, reference, {{0, {.keys = false}}, {1, {.keys = false}}});
+    EXPECT_EQ(seek_time(file.path()), whole);
+  }
+}
+
 TEST(AviReader, GivesPicturesAsFfmpegDecodesThem) {
   const ClipFolder folder;
   for (const char* arguments : {"-c:v libx264 -g 12 -pix_fmt yuv420p", "-c:v mpeg4 -g 12"}) {
@@ -67,9 +95,9 @@ TEST(AviReader, SeeksToKeyPicturesOfAClip) {
   for (const double seconds : {2.0, 4.5, 1.0, 0.3}) {
     for (const bool previous_key : {false, true}) {
       SCOPED_TRACE(std::to_string(seconds) + (previous_key ? " back" : " on"));
-      // The first key picture at or after the frame asked for, one more with the flag, else the
-      // one before that.
-      const int64_t frame = static_cast<int64_t>(seconds * 25) + (previous_key ? 1 : 0);
+      // The first key picture at or after the frame that shows at that time; with the flag, the
+      // one before it unless it is that frame.
+      const int64_t frame = static_cast<int64_t>(seconds * 25);
       auto key = std::ranges::lower_bound(keys, frame);
       if (key == keys.end() || (previous_key && key != keys.begin() && *key > frame)) --key;
       const Ticks time = static_cast<Ticks>(seconds * engine::kTicksPerSecond);
@@ -85,6 +113,47 @@ TEST(AviReader, SeeksToKeyPicturesOfAClip) {
       EXPECT_NEAR(sound->time, picture->time, engine::kTicksPerSecond / 2);
     }
   }
+}
+
+TEST(AviReader, LandsAtOrBeforeTheTimeWhenEveryPictureIsKey) {
+  const ClipFolder folder;
+  const auto path = folder.Make(
+      "intra.avi", std::string(kPicture) + kSound + "-t 12 -c:v mpeg4 -g 1 -c:a libmp3lame");
+  const Reference reference = ReadReference(folder, path, 2);
+  {
+    Opened opened(path);
+    ASSERT_TRUE(opened.ok());
+    ExpectSameAsReference(opened, reference, {{0, {}}, {1, {.keys = false}}});
+  }
+  Opened opened(path);
+  ASSERT_TRUE(opened.ok());
+  opened.Read(3);
+  const struct {
+    double seconds;
+    int frame;
+  } cases[] = {{10, 250}, {10.03, 250}, {0.5, 12}, {4.99, 124}};
+  for (const auto& c : cases) {
+    for (const bool previous_key : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.seconds) + (previous_key ? " back" : " on"));
+      const Ticks time = static_cast<Ticks>(c.seconds * engine::kTicksPerSecond);
+      ASSERT_EQ(
+          opened.demuxer().Seek(engine::SeekRequest{.time = time, .previous_key = previous_key}),
+          engine::Result::Ok);
+      const std::vector<ReadPacket> packets = opened.Read(1);
+      ASSERT_EQ(packets.size(), 1u);
+      // Without the flag the next picture would do too, but the one showing is at hand.
+      EXPECT_EQ(packets[0].time, engine::ToTicks(c.frame, 25));
+      EXPECT_LE(packets[0].time, time);
+    }
+  }
+  // The pictures decoded after a seek are ffprobe's from 10 s, at its times.
+  const std::vector<Ticks> expected = FfprobeVideoTimes(path, "frame=pts_time", 10);
+  const std::vector<EnginePicture> pictures = EngineDecodes(path, 10);
+  ASSERT_FALSE(pictures.empty());
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(pictures.front().time, engine::ToTicks(250, 25));
+  EXPECT_NEAR(static_cast<double>(expected.front()), static_cast<double>(pictures.front().time), 1);
+  EXPECT_EQ(pictures.size(), expected.size());
 }
 
 // Hand-built files ----------------------------------------------------------------------------
@@ -234,41 +303,46 @@ TEST(AviReader, CountsDroppedFramesOnce) {
   }
 }
 
-/// 300 pictures at 25 a second with a key every 12, each followed by its sound.
-std::vector<AviChunk> TenSeconds() {
+/// 300 pictures at 25 a second with a key every `keys`, each followed by its sound.
+std::vector<AviChunk> TenSeconds(int keys = 12) {
   std::vector<AviChunk> chunks;
   for (int frame = 0; frame < 300; ++frame) {
-    chunks.push_back({"00dc", "picture" + std::to_string(frame), frame % 12 == 0});
+    chunks.push_back({"00dc", "picture" + std::to_string(frame), frame % keys == 0});
     chunks.push_back({"01wb", "sound" + std::to_string(frame)});
   }
   return chunks;
 }
 
 TEST(AviReader, SeeksByEachKindOfIndex) {
+  struct Case {
+    double seconds;
+    bool previous_key;
+    int frame;
+  };
+  const std::vector<Case> every_12 = {
+      {10, false, 252}, {10, true, 240}, {0, false, 0}, {3.5, true, 84}, {20, true, 288}};
+  // Every picture a key one: the one showing at the time, with the flag or without.
+  const std::vector<Case> every_1 = {{10, true, 250}, {10, false, 250}, {3.5, true, 87}};
   for (const AviIndex index : {AviIndex::Relative, AviIndex::Absolute, AviIndex::OpenDml}) {
-    SCOPED_TRACE(static_cast<int>(index));
-    const FixtureFile file(AviFile({Pictures(), Sound(0x55, 1, 25, 0)}, TenSeconds(), index));
-    Opened opened(file.path());
-    ASSERT_TRUE(opened.ok());
-    opened.Read(1);
-    const struct {
-      double seconds;
-      bool previous_key;
-      int frame;
-    } cases[] = {
-        {10, false, 252}, {10, true, 240}, {0, false, 0}, {3.5, true, 84}, {20, true, 288}};
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.seconds);
-      const Ticks time = static_cast<Ticks>(c.seconds * engine::kTicksPerSecond);
-      ASSERT_EQ(
-          opened.demuxer().Seek(engine::SeekRequest{.time = time, .previous_key = c.previous_key}),
-          engine::Result::Ok);
-      const std::vector<ReadPacket> packets = opened.Read(2);
-      ASSERT_EQ(packets.size(), 2u);
-      const std::string name = "picture" + std::to_string(c.frame);
-      EXPECT_EQ(std::string(packets[0].data.begin(), packets[0].data.end()), name);
-      EXPECT_EQ(packets[0].time, engine::ToTicks(c.frame, 25));
-      EXPECT_EQ(packets[1].time, packets[0].time);
+    for (const int keys : {12, 1}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(index)) + " keys every " + std::to_string(keys));
+      const FixtureFile file(AviFile({Pictures(), Sound(0x55, 1, 25, 0)}, TenSeconds(keys), index));
+      Opened opened(file.path());
+      ASSERT_TRUE(opened.ok());
+      opened.Read(1);
+      for (const Case& c : keys == 12 ? every_12 : every_1) {
+        SCOPED_TRACE(c.seconds);
+        const Ticks time = static_cast<Ticks>(c.seconds * engine::kTicksPerSecond);
+        ASSERT_EQ(opened.demuxer().Seek(
+                      engine::SeekRequest{.time = time, .previous_key = c.previous_key}),
+                  engine::Result::Ok);
+        const std::vector<ReadPacket> packets = opened.Read(2);
+        ASSERT_EQ(packets.size(), 2u);
+        const std::string name = "picture" + std::to_string(c.frame);
+        EXPECT_EQ(std::string(packets[0].data.begin(), packets[0].data.end()), name);
+        EXPECT_EQ(packets[0].time, engine::ToTicks(c.frame, 25));
+        EXPECT_EQ(packets[1].time, packets[0].time);
+      }
     }
   }
 }

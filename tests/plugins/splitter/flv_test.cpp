@@ -100,7 +100,9 @@ class Reader {
     }
     return packets;
   }
-  Result Seek(int64_t position) { return flv().seek(flv(), {kNoTime, position, true}); }
+  Result Seek(int64_t position, Ticks time = kNoTime) {
+    return flv().seek(flv(), {time, position, true});
+  }
 
  private:
   std::vector<uint8_t> bytes_;
@@ -138,6 +140,16 @@ TEST(FlvReader, SequenceHeadersConfigureAndAreNoPackets) {
   EXPECT_EQ(audio.audio.channels, 2);
   EXPECT_EQ(audio.byte_rate, 44100 * 2 * 2);
   EXPECT_EQ(packets[1].time, MillisecondsToTicks(40));
+
+  // A stream whose first tag ends a sequence gets its configuration in its pictures.
+  FlvFile inline_configuration;
+  inline_configuration.Tag(kVideo, 0, Avc(2, 2, {}));
+  inline_configuration.Tag(kVideo, 40, Avc(1, 1, {0, 0, 0, 1, 0x67, 0, 0, 0, 1, 0x65}));
+  Reader bare(inline_configuration.Bytes());
+  const std::vector<MediaPacket> pictures = bare.All();
+  ASSERT_EQ(pictures.size(), 1u);
+  ASSERT_TRUE(pictures[0].stream->prepared);
+  EXPECT_EQ(pictures[0].stream->prepared->video.fourcc, "FAVC"_cc);
 }
 
 TEST(FlvReader, TimesCountFromTheFirstTagAndNeverStepBack) {
@@ -182,6 +194,23 @@ TEST(FlvReader, AacTakesItsSoundFromTheConfiguration) {
   EXPECT_EQ(packets[0].stream->prepared->audio.channels, 2);
   EXPECT_EQ(packets[0].stream->prepared->audio.sample_rate, 44100);
   EXPECT_EQ(packets[0].data.ToVector(), (std::vector<uint8_t>{0x21, 0x22}));
+
+  // Without a configuration the flags tell the sound, until one comes.
+  FlvFile bare;
+  bare.Tag(kAudio, 0, {0xAB, 1, 0x21});         // 22050 Hz, 2 channels.
+  bare.Tag(kAudio, 23, {0xAF, 0, 0x0D, 0x88});  // Object type 1, 8000 Hz, 1 channel.
+  bare.Tag(kAudio, 46, {0xAF, 1, 0x22});
+  Reader unconfigured(bare.Bytes());
+  MediaPacket first;
+  ASSERT_EQ(unconfigured.Next(first), Result::Ok);
+  ASSERT_TRUE(first.stream && first.stream->prepared);
+  EXPECT_EQ(first.stream->prepared->audio.tag, AudioTag::Aac);
+  EXPECT_EQ(first.stream->prepared->audio.sample_rate, 22050);
+  EXPECT_EQ(first.stream->prepared->audio.channels, 2);
+  EXPECT_EQ(first.data.ToVector(), (std::vector<uint8_t>{0x21}));
+  ASSERT_EQ(unconfigured.All().size(), 1u);
+  EXPECT_EQ(first.stream->prepared->audio.sample_rate, 8000);
+  EXPECT_EQ(first.stream->prepared->audio.channels, 1);
 
   FlvFile eight;
   eight.Tag(kAudio, 0, {0xAF, 0, 0x12, 0x40});  // Channel configuration 8.
@@ -264,6 +293,28 @@ TEST(FlvReader, SeeksLandOnTheKeyPictureBeforeThePosition) {
   // The sequence header read again doesn't make the stream new.
   EXPECT_EQ(packet.stream->revision, revision);
   EXPECT_THAT(packet.stream->prepared->extra, ::testing::ElementsAre(1, 0x42, 0, 0x1E));
+}
+
+TEST(FlvReader, ASeekNeverLandsAfterTheTimeThatThePositionStoodFor) {
+  // Four seconds of small pictures, then four of large ones, a key picture every ten.
+  FlvFile file;
+  for (uint32_t frame = 0; frame < 200; ++frame) {
+    file.Tag(kVideo, frame * 40, Flv1(frame % 10 == 0 ? 1 : 2, frame < 100 ? 4 : 200));
+  }
+  const std::vector<uint8_t> bytes = file.Bytes();
+  Reader reader(bytes);
+  reader.All();
+  // By the mean rate, 6 s stand three quarters into the file, which is 7 s in.
+  const Ticks time = 6 * kTicksPerSecond;
+  ASSERT_EQ(reader.Seek(std::ssize(bytes) * 3 / 4, time), Result::Ok);
+  MediaPacket packet;
+  ASSERT_EQ(reader.Next(packet), Result::Ok);
+  EXPECT_EQ(packet.time, MillisecondsToTicks(6000));
+  EXPECT_TRUE(packet.key);
+  // Without a time, the position alone counts.
+  ASSERT_EQ(reader.Seek(std::ssize(bytes) * 3 / 4), Result::Ok);
+  ASSERT_EQ(reader.Next(packet), Result::Ok);
+  EXPECT_EQ(packet.time, MillisecondsToTicks(6800));
 }
 
 TEST(FlvReader, AForwardSeekFromMidFileNeverGoesBackToTheStart) {

@@ -214,7 +214,8 @@ std::vector<ReadPacket> Opened::Read(size_t limit) {
   std::vector<ReadPacket> packets;
   engine::MediaPacket packet;
   while (packets.size() < limit && demuxer_->Read(packet) == engine::Result::Ok) {
-    packets.push_back({packet.stream->index, packet.time, packet.data.ToVector(), packet.key});
+    packets.push_back({packet.stream->index, packet.time, packet.data.ToVector(), packet.key,
+                       packet.presentation});
   }
   return packets;
 }

@@ -96,6 +96,7 @@ struct ReadPacket {
   engine::Ticks time = engine::kNoTime;
   std::vector<uint8_t> data;
   bool key = true;
+  engine::Ticks presentation = engine::kNoTime;
 };
 
 /// Opens a file through the engine with the readers registered, and records what it reports.

@@ -201,7 +201,7 @@ TEST(Mp4Reader, SeeksWherePicturesAndSoundMeetAsFfprobeTellsThem) {
     const Reference reference = ReadReference(folder, path, 2);
     const auto& pictures = reference.packets.at(0);
     const auto& sound = reference.packets.at(1);
-    const std::vector<Ticks> seen = FfprobePictureTimes(path);
+    const std::vector<Ticks> seen = FfprobeVideoTimes(path, "frame=pts_time");
     for (const double seconds : {0.0, 1.0, 1.5, 2.0}) {
       SCOPED_TRACE(seconds);
       const Ticks time = static_cast<Ticks>(seconds * engine::kTicksPerSecond);
@@ -233,9 +233,11 @@ TEST(Mp4Reader, SeeksWherePicturesAndSoundMeetAsFfprobeTellsThem) {
       for (const Ticks picture : seen) {
         if (picture >= landed) expected.push_back(picture);
       }
-      const std::vector<Ticks> decoded = EnginePictureTimes(path, seconds);
+      const std::vector<EnginePicture> decoded = EngineDecodes(path, seconds);
       ASSERT_EQ(decoded.size(), expected.size());
-      for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(decoded[i], expected[i], 1) << i;
+      for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(decoded[i].time, expected[i], 1) << i;
+      }
     }
   }
 }

@@ -132,13 +132,19 @@ TEST(MpegReader, TimesPacketsFromTheFirstStreamsFirstStamp) {
   const std::string mpeg1 = Stamp(3, 3600) + Stamp(1, 0);
   Opening mpeg(kPack + Pes(0xE0, mpeg1, std::string("\0\0\1\xB3", 4) + "pic1") +
                Pes(0xC0, U8(0x0F), "no stamp, no stream") + Pes(0xC0, Mpeg2Header(90000), "late") +
-               Pes(0xE0, U8(0x0F), "more"));
+               Pes(0xE0, U8(0x0F), "more") + Pes(0xE0, Mpeg2Header(10800, 7200), "pic2"));
   ASSERT_TRUE(mpeg.opened.ok());
   const std::vector<ReadPacket> packets = mpeg.opened.Read();
-  ASSERT_EQ(packets.size(), 3u);
+  ASSERT_EQ(packets.size(), 4u);
   EXPECT_EQ(packets[0].time, 0);
   EXPECT_EQ(packets[1].time, kTicksPerSecond);
   EXPECT_EQ(packets[2].time, kNoTime);
+  // The presentation times are the stamps that the decode times don't replace.
+  EXPECT_EQ(packets[0].presentation, ToTicks(3600, 90000));
+  EXPECT_EQ(packets[1].presentation, kTicksPerSecond);
+  EXPECT_EQ(packets[2].presentation, kNoTime);
+  EXPECT_EQ(packets[3].time, ToTicks(7200, 90000));
+  EXPECT_EQ(packets[3].presentation, ToTicks(10800, 90000));
   const auto& streams = mpeg.opened.format().streams;
   EXPECT_EQ(streams[0]->format.video.fourcc, "MPEG"_cc);
   EXPECT_EQ(streams[1]->format.audio.tag, AudioTag::Mpeg);

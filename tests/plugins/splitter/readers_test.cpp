@@ -1,4 +1,4 @@
-// The ASF, WAV, AIFF and MPEG readers against clips that ffmpeg makes: each stream's bytes as
+// The ASF, WAV, AIFF, MPEG and FLV readers against clips that ffmpeg makes: each stream's bytes as
 // ffmpeg reads them (and where the container cuts packets as ffmpeg does, their sizes and times),
 // the pictures that they decode to, and seeks.
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "plugins/splitter/readers.h"
+#include "tests/plugins/splitter/movie_fixture.h"
 #include "tests/plugins/splitter/reference.h"
 
 namespace testing_support {
@@ -17,6 +18,7 @@ void RegisterOurReaders() {
   splitter::AsfRegister();
   splitter::WavRegister();
   splitter::MpegRegister();
+  splitter::FlvRegister();
 }
 
 constexpr const char* kPicture = "-f lavfi -i testsrc=size=176x144:rate=25 ";
@@ -60,6 +62,84 @@ TEST(Readers, ReadEachStreamAsFfmpegDoes) {
     ASSERT_TRUE(opened.ok());
     ExpectSameAsReference(opened, reference, clip.streams);
     EXPECT_EQ(std::ssize(opened.format().streams), streams);
+  }
+}
+
+TEST(Readers, ReadAacInFlvWithoutItsConfiguration) {
+  // Some writers never send the AAC configuration: ffmpeg's file with that tag left out.
+  RegisterOurReaders();
+  const ClipFolder folder;
+  const std::vector<uint8_t> made =
+      ReadAll(folder.Make("made.flv", std::string(kPicture) + kSound + "-c:v flv -g 12 -c:a aac"));
+  const auto number = [&made](size_t at, size_t count) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < count; ++i) value = value << 8 | made.at(at + i);
+    return value;
+  };
+  const size_t header = number(5, 4);
+  std::string bytes(engine::AsChars(made).substr(0, header));
+  uint32_t previous = 0;
+  bool dropped = false;
+  for (size_t at = header + 4; at + 11 <= made.size();) {
+    const size_t size = 11 + number(at + 1, 3);
+    const bool configuration = made[at] == 8 && made[at + 11] >> 4 == 10 && made[at + 12] == 0;
+    if (!configuration) {
+      bytes += U32(previous) + std::string(engine::AsChars(made).substr(at, size));
+      previous = static_cast<uint32_t>(size);
+    }
+    dropped = dropped || configuration;
+    at += size + 4;
+  }
+  bytes += U32(previous);
+  ASSERT_TRUE(dropped);
+  const FixtureFile file(bytes);
+  const Reference reference = ReadReference(folder, file.path(), 2);
+  Opened opened(file.path());
+  ASSERT_TRUE(opened.ok());
+  // ffmpeg numbers the sound first.
+  ExpectSameAsReference(opened, reference, {{0, kSame}, {1, kSame}});
+  for (const auto& stream : opened.format().streams) {
+    ASSERT_TRUE(stream->prepared) << stream->number;
+    if (stream->prepared->type != engine::PacketType::Audio) continue;
+    EXPECT_EQ(stream->prepared->audio.sample_rate, 44100);
+    EXPECT_EQ(stream->prepared->audio.channels, 2);
+  }
+}
+
+TEST(Readers, TimeMpegPicturesCodedOutOfOrderByTheirPresentation) {
+  RegisterOurReaders();
+  const ClipFolder folder;
+  const auto path =
+      folder.Make("reordered.mpg", std::string(kPicture) + "-t 3 -c:v mpeg4 -bf 2 -g 12");
+  Opened opened(path);
+  ASSERT_TRUE(opened.ok());
+  const std::vector<ReadPacket> packets = opened.Read();
+  ASSERT_FALSE(packets.empty());
+  // Both count from the decode time of the first picture's packet.
+  const Ticks offset = packets[0].time - FfprobeVideoTimes(path, "packet=dts_time").at(0);
+  // ffprobe cuts the packets into pictures; each packet of the reader with a stamp begins one.
+  const std::vector<Ticks> presentations = FfprobeVideoTimes(path, "packet=pts_time");
+  size_t out_of_order = 0, stamped = 0;
+  for (const ReadPacket& packet : packets) {
+    if (packet.time == engine::kNoTime) continue;
+    ++stamped;
+    ASSERT_NE(packet.presentation, engine::kNoTime);
+    const auto near = [&](Ticks time) {
+      return std::abs(time + offset - packet.presentation) <= 2;
+    };
+    EXPECT_TRUE(std::ranges::any_of(presentations, near)) << packet.presentation;
+    if (packet.presentation != packet.time) ++out_of_order;
+  }
+  EXPECT_GT(out_of_order, 0u);
+  EXPECT_GT(stamped, 10u);
+
+  const std::vector<Ticks> expected = FfprobeVideoTimes(path, "frame=pts_time");
+  const std::vector<EnginePicture> pictures = EngineDecodes(path);
+  ASSERT_EQ(pictures.size(), expected.size());
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    if (expected[i] == engine::kNoTime) continue;
+    EXPECT_NEAR(static_cast<double>(pictures[i].time), static_cast<double>(expected[i] + offset), 2)
+        << i;
   }
 }
 
@@ -121,6 +201,26 @@ TEST(Readers, SeekBringsTheSoundPlayingWhenTheKeyPictureIsSeen) {
     for (const ReadPacket& packet : opened.Read())
       read[packet.stream].push_back(packet.data.size());
     EXPECT_EQ(read, expected);
+  }
+}
+
+TEST(Readers, SeekInFlvWhoseBytesComeUnevenlyToTheKeyPictureBeforeTheTime) {
+  // A still start and a noisy end: the position of a time by the file's mean rate lies late.
+  RegisterOurReaders();
+  const ClipFolder folder;
+  const auto path =
+      folder.Make("uneven.flv",
+                  "-f lavfi -i color=c=blue:size=176x144:rate=25:d=6 -f lavfi -i "
+                  "testsrc2=size=176x144:rate=25:d=6 -filter_complex "
+                  "'[1:v]noise=alls=100:allf=t[n];[0:v][n]concat=n=2:v=1' -c:v flv -g 12");
+  for (const double seconds : {3.0, 8.0, 10.0, 11.0}) {
+    SCOPED_TRACE(seconds);
+    const std::vector<EnginePicture> pictures = EngineDecodes(path, seconds);
+    const std::vector<Ticks> expected = FfprobeVideoTimes(path, "frame=pts_time", seconds);
+    ASSERT_FALSE(pictures.empty());
+    ASSERT_FALSE(expected.empty());
+    EXPECT_LE(pictures[0].time, static_cast<Ticks>(seconds * engine::kTicksPerSecond));
+    EXPECT_NEAR(static_cast<double>(pictures[0].time), static_cast<double>(expected[0]), 2);
   }
 }
 

@@ -42,14 +42,7 @@ Reference ReadReference(const ClipFolder& folder, const std::filesystem::path& c
   return reference;
 }
 
-namespace {
-
-struct EnginePicture {
-  engine::Ticks time;
-  uint32_t crc;
-};
-
-std::vector<EnginePicture> EngineFrames(const std::filesystem::path& clip, double seek) {
+std::vector<EnginePicture> EngineDecodes(const std::filesystem::path& clip, double seek) {
   std::string command = std::string(VEMLA_MEDIA_PROBE) + " --decode ";
   if (seek >= 0) command += "--seek " + std::to_string(seek) + " ";
   FILE* output = popen((command + "'" + clip.string() + "'").c_str(), "r");
@@ -60,40 +53,34 @@ std::vector<EnginePicture> EngineFrames(const std::filesystem::path& clip, doubl
     long long time = 0;
     unsigned crc = 0;
     if (std::sscanf(line, "frame %*d %lld %*d %*d %x", &time, &crc) == 2) {
-      pictures.push_back({time, crc});
+      pictures.push_back({static_cast<engine::Ticks>(time), crc});
     }
   }
   pclose(output);
   return pictures;
 }
 
-}  // namespace
-
 std::vector<uint32_t> EnginePictures(const std::filesystem::path& clip, double seek) {
   std::vector<uint32_t> crcs;
-  for (const EnginePicture& picture : EngineFrames(clip, seek)) crcs.push_back(picture.crc);
+  for (const EnginePicture& picture : EngineDecodes(clip, seek)) crcs.push_back(picture.crc);
   return crcs;
 }
 
-std::vector<engine::Ticks> EnginePictureTimes(const std::filesystem::path& clip, double seek) {
-  std::vector<engine::Ticks> times;
-  for (const EnginePicture& picture : EngineFrames(clip, seek)) times.push_back(picture.time);
-  return times;
-}
-
-std::vector<engine::Ticks> FfprobePictureTimes(const std::filesystem::path& clip) {
-  const std::string command =
-      "ffprobe -v error -select_streams v:0 -show_entries frame=pts_time "
-      "-of csv=p=0 '" +
-      clip.string() + "'";
-  FILE* output = popen(command.c_str(), "r");
+std::vector<engine::Ticks> FfprobeVideoTimes(const std::filesystem::path& clip,
+                                             std::string_view entry, double seek) {
+  std::string command =
+      "ffprobe -v error -select_streams v:0 -of csv=p=0 -show_entries " + std::string(entry) + " ";
+  if (seek >= 0) command += "-read_intervals " + std::to_string(seek) + "% ";
+  FILE* output = popen((command + "'" + clip.string() + "'").c_str(), "r");
   if (!output) throw std::runtime_error("no ffprobe");
   std::vector<engine::Ticks> times;
   char line[256];
   while (std::fgets(line, sizeof line, output)) {
     double seconds = 0;
     if (std::sscanf(line, "%lf", &seconds) == 1) {
-      times.push_back(std::llround(seconds * engine::kTicksPerSecond));
+      times.push_back(static_cast<engine::Ticks>(std::llround(seconds * engine::kTicksPerSecond)));
+    } else if (std::string_view(line).starts_with("N/A")) {
+      times.push_back(engine::kNoTime);
     }
   }
   pclose(output);

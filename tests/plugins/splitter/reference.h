@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "engine/ticks.h"
@@ -40,13 +41,20 @@ struct StreamCheck {
 void ExpectSameAsReference(Opened& opened, const Reference& reference,
                            const std::map<int, StreamCheck>& checks);
 
-/// The CRC of each picture that the engine decodes from the clip, after a seek if there is one,
-/// as media-probe lists them.
+struct EnginePicture {
+  engine::Ticks time = engine::kNoTime;
+  uint32_t crc = 0;
+};
+/// Each picture that the engine decodes from the clip, after a seek if there is one, as
+/// media-probe lists them.
+std::vector<EnginePicture> EngineDecodes(const std::filesystem::path& clip, double seek = -1);
+/// Their CRCs alone.
 std::vector<uint32_t> EnginePictures(const std::filesystem::path& clip, double seek = -1);
-/// The times of those pictures.
-std::vector<engine::Ticks> EnginePictureTimes(const std::filesystem::path& clip, double seek = -1);
-/// When ffprobe says that each picture of the first video stream is seen, in ticks.
-std::vector<engine::Ticks> FfprobePictureTimes(const std::filesystem::path& clip);
+/// A time of each picture or packet of the clip's first video stream as ffprobe gives it, such as
+/// "frame=pts_time" or "packet=dts_time", in ticks (none where it gives none); after its seek to
+/// `seek` seconds when that is not negative.
+std::vector<engine::Ticks> FfprobeVideoTimes(const std::filesystem::path& clip,
+                                             std::string_view entry, double seek = -1);
 /// The same for ffmpeg, over the planes of 4:2:0 pictures of that size.
 std::vector<uint32_t> FfmpegPictures(const ClipFolder& folder, const std::filesystem::path& clip,
                                      size_t width, size_t height);

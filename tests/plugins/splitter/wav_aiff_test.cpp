@@ -2,8 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/bytes.h"
 #include "plugins/splitter/wav_aiff.h"
+#include "tests/plugins/clips.h"
 #include "tests/plugins/splitter/movie_fixture.h"
+#include "tests/plugins/splitter/reference.h"
 
 namespace testing_support {
 namespace {
@@ -106,6 +109,34 @@ TEST(WavReader, ReadsSizesThatStreamingWritersLeaveUnknown) {
   EXPECT_EQ(TotalBytes(aiff.opened.Read()), sound.size());
 }
 
+TEST(WavReader, TakesTheSoundChunksSizeOverAContainerSizeThatFallsShort) {
+  // Some recorders write the container's size before they know the sound's, and leave it so.
+  const ClipFolder folder;
+  const struct {
+    const char* name;
+    const char* arguments;
+    bool big_endian;
+  } clips[] = {
+      {"short.wav", "-c:a pcm_s16le", false},
+      {"short.aiff", "-c:a pcm_s16be", true},
+  };
+  for (const auto& clip : clips) {
+    SCOPED_TRACE(clip.name);
+    const auto made = folder.Make(
+        clip.name, std::string("-f lavfi -i sine=frequency=440:sample_rate=8000 -t 4 -ac 1 ") +
+                       clip.arguments);
+    std::string bytes(AsChars(ReadAll(made)));
+    bytes.replace(4, 4, clip.big_endian ? U32(1000) : Le32(1000));
+    const FixtureFile file(bytes);
+    const Reference reference = ReadReference(folder, file.path(), 1);
+    ASSERT_EQ(reference.bytes.at(0).size(), 64000u);
+    Opening wav(bytes);
+    ASSERT_TRUE(wav.opened.ok());
+    EXPECT_EQ(wav.opened.format().duration, 4 * kTicksPerSecond);
+    ExpectSameAsReference(wav.opened, reference, {{0, {.cutting = Cutting::Own}}});
+  }
+}
+
 TEST(WavReader, RefusesAFileWithoutSound) {
   Opening wav(Riff(Chunk("fmt ", Wave(1, 8000, 8))));
   EXPECT_FALSE(wav.opened.ok());
@@ -159,6 +190,32 @@ TEST(AiffReader, ReadsTheCommonChunk) {
   // Anything else would play as noise.
   Opening unknown(Form("AIFC", Common("fl32") + Chunk("SSND", Zeros(8) + Zeros(400), true)));
   EXPECT_FALSE(unknown.opened.ok());
+}
+
+TEST(AiffReader, FindsTheCommonChunkAfterTheSound) {
+  // AIFF's chunks may come in any order: ffmpeg's file with its COMM chunk moved to the end.
+  const ClipFolder folder;
+  const std::vector<uint8_t> made =
+      ReadAll(folder.Make("made.aiff",
+                          "-f lavfi -i sine=frequency=440:sample_rate=8000 -t 1 -ac 1 "
+                          "-c:a pcm_s16be"));
+  const std::string bytes(AsChars(made));
+  std::string chunks, common;
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const uint32_t size = static_cast<uint32_t>(made[at + 4]) << 24 | made[at + 5] << 16 |
+                          made[at + 6] << 8 | made[at + 7];
+    const std::string chunk = bytes.substr(at, 8 + size + (size & 1));
+    (bytes.compare(at, 4, "COMM") == 0 ? common : chunks) += chunk;
+    at += chunk.size();
+  }
+  ASSERT_FALSE(common.empty());
+  const FixtureFile file(Form("AIFF", chunks + common));
+  const Reference reference = ReadReference(folder, file.path(), 1);
+  Opening aiff(Form("AIFF", chunks + common));
+  ASSERT_TRUE(aiff.opened.ok());
+  EXPECT_EQ(aiff.opened.format().streams.at(0)->format.audio.sample_rate, 8000);
+  EXPECT_EQ(aiff.opened.format().duration, kTicksPerSecond);
+  ExpectSameAsReference(aiff.opened, reference, {{0, {.cutting = Cutting::Own}}});
 }
 
 TEST(AiffReader, SendsItsTextsAsComments) {
