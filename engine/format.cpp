@@ -197,19 +197,19 @@ constexpr int kProbePackets = 400;
 constexpr int kSearchRounds = 12;
 constexpr int64_t kSearchResolution = 4096;
 
-/// Of the packets of other streams read before the key packet at `time`, those to deliver with it:
-/// from each stream's last one that starts no later, which is still playing then.
-void KeepPlaying(std::vector<MediaPacket>& before, Ticks time, std::deque<MediaPacket>& pending) {
+/// Of the packets read, in the order read, those to deliver for resuming at `time`: from each
+/// stream's last one that starts no later, which is still playing then.
+void KeepPlaying(std::vector<MediaPacket>& read, Ticks time, std::deque<MediaPacket>& pending) {
   std::map<const FormatStream*, size_t> first;
-  for (size_t i = 0; i < before.size(); ++i) {
-    const MediaPacket& packet = before[i];
+  for (size_t i = 0; i < read.size(); ++i) {
+    const MediaPacket& packet = read[i];
     if (packet.time < 0) continue;
     const auto [at, added] = first.try_emplace(packet.stream, i);
-    if (!added && packet.time <= time && before[at->second].time <= time) at->second = i;
+    if (!added && packet.time <= time && read[at->second].time <= time) at->second = i;
   }
-  for (size_t i = 0; i < before.size(); ++i) {
-    const auto at = first.find(before[i].stream);
-    if (at != first.end() && i >= at->second) pending.push_back(std::move(before[i]));
+  for (size_t i = 0; i < read.size(); ++i) {
+    const auto at = first.find(read[i].stream);
+    if (at != first.end() && i >= at->second) pending.push_back(std::move(read[i]));
   }
 }
 
@@ -241,8 +241,8 @@ std::optional<Ticks> Probe(CFormatBase& format, int64_t position) {
     }
     if (packet.time < 0 || !packet.key) continue;
     const Ticks time = packet.time;
+    before.push_back(std::move(packet));
     KeepPlaying(before, time, format.pending);
-    format.pending.push_back(std::move(packet));
     // Keep what follows the key packet too, until the reader is back at the stream.
     return time;
   }
@@ -272,6 +272,31 @@ int64_t LastKeyBefore(CFormatBase& format, int64_t position, Ticks time) {
 }
 
 }  // namespace
+
+void Format_ResumeAt(CFormatBase& format, FormatReader& reader, Ticks time) {
+  const FormatStream* sync = Format_DefSyncStream(format, reader);
+  std::vector<MediaPacket> read;
+  std::map<const FormatStream*, bool> past;
+  const auto done = [&] {
+    if (sync && !past[sync]) return false;
+    return std::ranges::all_of(past, [](const auto& stream) { return stream.second; });
+  };
+  for (int count = 0; count < kProbePackets * 4 && !done(); ++count) {
+    if (format.host && format.host->stop.stop_requested()) break;
+    MediaPacket packet;
+    const Result result = format.read_packet(format, reader, packet);
+    if (result == Result::EndOfData) break;
+    if (result != Result::Ok && result != Result::NoPacketYet) continue;
+    if (!packet.stream || packet.data.empty()) {
+      if (reader.Eof()) break;
+      continue;
+    }
+    bool& passed = past[packet.stream];
+    passed = passed || packet.time > time;
+    read.push_back(std::move(packet));
+  }
+  KeepPlaying(read, time, format.pending);
+}
 
 Result Format_SeekByPacket(CFormatBase& format, const SeekRequest& request) {
   if (request.position >= 0 || request.time <= 0) {

@@ -151,5 +151,9 @@ Result Format_SeekByPacket(CFormatBase& format, const SeekRequest& request);
 /// Ends a seek in which the format has positioned its readers itself: calls `reset_parser`, and
 /// `release_stream` for each stream.
 void Format_AfterSeek(CFormatBase& format);
+/// Ends a seek that has put `reader` at or before each of its streams' packets playing at `time`,
+/// the time of the key picture landed on: reads on until every stream is past `time`, and keeps
+/// for delivery, per stream, the last packet that starts no later and those after it.
+void Format_ResumeAt(CFormatBase& format, FormatReader& reader, Ticks time);
 
 }  // namespace engine

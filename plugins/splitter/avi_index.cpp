@@ -276,33 +276,44 @@ int64_t BlockStart(const AviStream& stream, int64_t block) {
   return static_cast<size_t>(block) < stream.block_starts.size() ? stream.block_starts[block] : 0;
 }
 
-/// Lands on the remembered key frame: the reader's streams count up to it.
-Result SeekToRememberedKey(CAviFormat& avi, FormatReader& reader, AviStream& sync,
-                           int64_t& target) {
-  const int64_t block = sync.key.block, index = sync.key.entry;
-  if (const Result result = LoadIndexBlock(avi, reader, block, true); result != Result::Ok) {
+/// An idx1 entry: its block and its place there.
+struct Idx1Place {
+  int64_t block = -1;
+  int64_t entry = -1;
+  auto operator<=>(const Idx1Place&) const = default;
+};
+
+/// Lands on the entry at `place`: the reader's streams count up to it.
+Result SeekToEntry(CAviFormat& avi, FormatReader& reader, Idx1Place place, int64_t& target) {
+  if (const Result result = LoadIndexBlock(avi, reader, place.block, true); result != Result::Ok) {
     return result;
   }
-  ForEachStreamOf(avi, reader,
-                  [&](AviStream& stream) { stream.seek_counter = BlockStart(stream, block); });
-  for (int64_t i = 0; i < index; ++i) {
+  ForEachStreamOf(avi, reader, [&](AviStream& stream) {
+    stream.seek_counter = BlockStart(stream, place.block);
+  });
+  for (int64_t i = 0; i < place.entry; ++i) {
     const Idx1Entry entry = EntryAt(avi, i);
     AviStream* stream = StreamOf(avi, entry);
     if (stream && &AviReaderOf(avi, *stream) == &reader) {
       stream->seek_counter += AviChunkUnits(*stream, entry.size);
     }
   }
-  target = PositionOf(avi, EntryAt(avi, index));
+  target = PositionOf(avi, EntryAt(avi, place.entry));
   return Result::Ok;
 }
 
-Result SeekByIdx1(CAviFormat& avi, FormatReader& reader, AviStream& sync, int64_t counter,
-                  bool previous_key, int64_t& target) {
+/// Finds the entry to land on; `landed` stays none when the seek goes to the end.
+Result FindInIdx1(CAviFormat& avi, FormatReader& reader, AviStream& sync, int64_t counter,
+                  bool previous_key, int64_t& target, Idx1Place& landed) {
   if (avi.index_position < 0) {
     if (const Result result = FindIdx1(avi, reader, true); result != Result::Ok) return result;
   }
   const bool video = IsVideo(sync);
   previous_key = previous_key && video;
+  const auto remembered = [&] {
+    landed = {sync.key.block, sync.key.entry};
+    return SeekToEntry(avi, reader, landed, target);
+  };
   const int64_t blocks = BlockCount(avi);
   for (int64_t block = 0; block < blocks; ++block) {
     if (const Result result = ComputeBlocks(avi, reader, block, true); result != Result::Ok) {
@@ -329,9 +340,10 @@ Result SeekByIdx1(CAviFormat& avi, FormatReader& reader, AviStream& sync, int64_
           const bool key = inside && (!video || (entry.flags & kKeyFrame));
           if (key && sync.seek_counter >= counter) {
             if (previous_key && sync.seek_counter > counter && sync.key.entry >= 0) {
-              return SeekToRememberedKey(avi, reader, sync, target);
+              return remembered();
             }
             target = position;
+            landed = {walking, i};
             return Result::Ok;
           }
           if (key) sync.key = {.block = walking, .entry = i};
@@ -341,12 +353,72 @@ Result SeekByIdx1(CAviFormat& avi, FormatReader& reader, AviStream& sync, int64_
     }
     break;
   }
-  if (sync.key.entry >= 0) return SeekToRememberedKey(avi, reader, sync, target);
+  if (sync.key.entry >= 0) return remembered();
   ForEachStreamOf(avi, reader, [&](AviStream& stream) {
     stream.seek_counter = BlockStart(stream, avi.blocks_computed);
   });
   target = avi.movi_end;
   return Result::Ok;
+}
+
+/// Of `stream`'s entries before `landed`, the one that holds what plays at `time`, if one does.
+Result EntryPlaying(CAviFormat& avi, FormatReader& reader, const AviStream& stream,
+                    engine::Ticks time, Idx1Place landed, std::optional<Idx1Place>& playing) {
+  const int64_t counter = engine::MulDiv64(std::max<engine::Ticks>(time - stream.start_time, 0),
+                                           stream.rate, stream.scale);
+  int64_t block = landed.block;
+  while (block > 0 && BlockStart(stream, block) > counter) --block;
+  int64_t running = BlockStart(stream, block);
+  std::optional<Idx1Place> found;
+  int64_t found_end = 0;
+  for (; block <= landed.block; ++block) {
+    if (const Result result = LoadIndexBlock(avi, reader, block, true); result != Result::Ok) {
+      return result;
+    }
+    const int64_t entries = block == landed.block ? landed.entry : EntriesIn(avi, block);
+    for (int64_t i = 0; i < entries && running <= counter; ++i) {
+      const Idx1Entry entry = EntryAt(avi, i);
+      if (StreamOf(avi, entry) != &stream) continue;
+      const int64_t units = AviChunkUnits(stream, entry.size);
+      if (entry.size > 0) {
+        found = Idx1Place{block, i};
+        found_end = running + units;
+      }
+      running += units;
+    }
+  }
+  if (found && found_end > counter) playing = found;
+  return Result::Ok;
+}
+
+/// Also gives the time of the key picture landed on, when reading starts before it.
+Result SeekByIdx1(CAviFormat& avi, FormatReader& reader, AviStream& sync, int64_t counter,
+                  bool previous_key, int64_t& target, std::optional<engine::Ticks>& landing) {
+  Idx1Place landed;
+  if (const Result result = FindInIdx1(avi, reader, sync, counter, previous_key, target, landed);
+      result != Result::Ok || landed.entry < 0 || !IsVideo(sync)) {
+    return result;
+  }
+  // Sound laid ahead of the pictures holds what plays at the key picture before it in the file:
+  // reading starts at the earliest such entry, and the engine passes what plays before.
+  const engine::Ticks time =
+      sync.start_time + engine::MulDiv64(sync.seek_counter, sync.scale, sync.rate);
+  Idx1Place earliest = landed;
+  std::optional<Result> failed;
+  ForEachStreamOf(avi, reader, [&](AviStream& stream) {
+    std::optional<Idx1Place> playing;
+    if (&stream == &sync || failed) return;
+    if (const Result result = EntryPlaying(avi, reader, stream, time, landed, playing);
+        result != Result::Ok) {
+      failed = result;
+    } else if (playing && *playing < earliest) {
+      earliest = *playing;
+    }
+  });
+  if (failed) return *failed;
+  if (earliest == landed) return Result::Ok;
+  landing = time;
+  return SeekToEntry(avi, reader, earliest, target);
 }
 
 }  // namespace
@@ -519,6 +591,8 @@ Result AviSeek(CAviFormat& avi, const engine::SeekRequest& request) {
     AviResynchronising(avi, avi.reader()) = false;
     return engine::Format_Seek(avi, 0);
   }
+  // The time of the key picture landed on, at which every stream resumes.
+  std::optional<engine::Ticks> resume;
   for (size_t index = 0; index < avi.readers.size(); ++index) {
     const engine::RangeReader& range = avi.readers[index];
     if (index > 0 && !range.lowest) continue;
@@ -536,14 +610,17 @@ Result AviSeek(CAviFormat& avi, const engine::SeekRequest& request) {
       const int64_t counter = engine::MulDiv64(std::max<engine::Ticks>(time - sync->start_time, 0),
                                                sync->rate, sync->scale);
       sync->key = {};
+      std::optional<engine::Ticks> landing;
       const Result result =
           sync->super_index.empty()
-              ? SeekByIdx1(avi, reader, *sync, counter, request.previous_key, target)
+              ? SeekByIdx1(avi, reader, *sync, counter, request.previous_key, target, landing)
               : SeekByOpenDml(avi, reader, *sync, counter, request.previous_key, target);
       if (result != Result::Ok) return result;
       // The other reader lands on the moment of the picture found.
       if (IsVideo(*sync)) {
-        time = sync->start_time + engine::MulDiv64(sync->seek_counter, sync->scale, sync->rate);
+        time = landing.value_or(sync->start_time +
+                                engine::MulDiv64(sync->seek_counter, sync->scale, sync->rate));
+        if (index == 0) resume = time;
       }
     }
     if (target < 0) continue;
@@ -556,6 +633,11 @@ Result AviSeek(CAviFormat& avi, const engine::SeekRequest& request) {
     AviResynchronising(avi, reader) = false;
   }
   engine::Format_AfterSeek(avi);
+  // With a reader of their own for some streams, each reader went to the time by itself.
+  const bool one_reader =
+      std::none_of(avi.readers.begin() + 1, avi.readers.end(),
+                   [](const engine::RangeReader& r) { return r.lowest.has_value(); });
+  if (resume && one_reader) engine::Format_ResumeAt(avi, avi.reader(), *resume);
   return Result::Ok;
 }
 

@@ -13,6 +13,8 @@ constexpr FourCC kFlvClass = "FLV_"_cc;
 constexpr uint8_t kAudioTag = 8;
 constexpr uint8_t kVideoTag = 9;
 constexpr int kKeyFrame = 1;
+/// Bytes of a tag before its data: type, size, time stamp and stream id.
+constexpr uint32_t kTagHeaderSize = 11;
 /// Script tags looked past at the start for the first time stamp.
 constexpr int kTagsForTimeBase = 16;
 
@@ -312,6 +314,33 @@ int64_t NotAfter(CFlvFormat& flv, int64_t landing, Ticks time, bool has_video) {
   return LastNotAfter(flv, time, has_video).value_or(from);
 }
 
+/// How far back in time a walk for the sound playing at a picture goes before it gives up.
+constexpr int64_t kSoundAheadMilliseconds = 10000;
+
+/// Where to read from so that the sound playing when the picture at `landing` is seen comes too:
+/// a recorder may lay its sound ahead of the pictures, before them in the file. Walks back by the
+/// previous-tag-size words, as long as they name the tags before, to the last sound tag that
+/// starts no later than the picture.
+int64_t SoundPlayingAt(CFlvFormat& flv, int64_t landing, int64_t milliseconds) {
+  FormatReader& reader = flv.reader();
+  for (int64_t position = landing; position > flv.data_offset;) {
+    if (flv.host && flv.host->stop.stop_requested()) break;
+    uint32_t previous_size = 0;
+    if (!reader.Seek(position) || !reader.ReadBE(previous_size)) break;
+    const int64_t previous = position - int64_t{previous_size} - 4;
+    if (previous_size < kTagHeaderSize || previous < flv.data_offset || !reader.Seek(previous)) {
+      break;
+    }
+    const std::optional<TagHeader> tag = ReadTagHeader(reader);
+    if (!tag || tag->size + kTagHeaderSize != previous_size) break;
+    const int64_t at = TagMilliseconds(flv, *tag);
+    if (IsAudioOrVideo(*tag) && at < milliseconds - kSoundAheadMilliseconds) break;
+    if (tag->type == kAudioTag && tag->size > 0 && at <= milliseconds) return previous;
+    position = previous;
+  }
+  return landing;
+}
+
 Result FlvSeek(CFlvFormat& flv, const SeekRequest& request) {
   FormatReader& reader = flv.reader();
   const int64_t target = std::max(request.position, flv.data_offset);
@@ -350,8 +379,17 @@ Result FlvSeek(CFlvFormat& flv, const SeekRequest& request) {
   if (landing && request.time >= 0 && request.previous_key) {
     landing = NotAfter(flv, *landing, request.time, has_video);
   }
-  if (!reader.Seek(landing.value_or(start))) return Result::NotSupported;
+  // Each stream resumes at what plays when the picture landed on is seen.
+  std::optional<TagHeader> picture;
+  if (landing && Format_FindStream(flv, kFlvAudioStream) && reader.Seek(*landing)) {
+    picture = ReadTagHeader(reader);
+    if (picture && picture->type != kVideoTag) picture.reset();
+  }
+  const int64_t from = picture ? SoundPlayingAt(flv, *landing, TagMilliseconds(flv, *picture))
+                               : landing.value_or(start);
+  if (!reader.Seek(from)) return Result::NotSupported;
   Format_AfterSeek(flv);
+  if (picture) Format_ResumeAt(flv, reader, TicksFrom(TagMilliseconds(flv, *picture)));
   return Result::Ok;
 }
 

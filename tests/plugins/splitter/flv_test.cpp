@@ -87,8 +87,14 @@ class Reader {
   CFlvFormat& flv() { return static_cast<CFlvFormat&>(*node_); }
   Result init() const { return init_; }
 
+  /// As the engine reads: first what a seek kept for delivery.
   Result Next(MediaPacket& packet) {
     packet = MediaPacket{};
+    if (!flv().pending.empty()) {
+      packet = std::move(flv().pending.front());
+      flv().pending.pop_front();
+      return Result::Ok;
+    }
     return flv().read_packet(flv(), flv().reader(), packet);
   }
   /// The packets up to the end, skipping calls that give none.
@@ -327,9 +333,16 @@ TEST(FlvReader, AForwardSeekFromMidFileNeverGoesBackToTheStart) {
          reader.flv().reader().position() < keyed.positions[23]) {
   }
   ASSERT_EQ(reader.Seek(keyed.positions[26]), Result::Ok);
-  while (reader.Next(packet) == Result::Ok && !packet.stream) {
-  }
-  // The key picture read before the start of the scan.
+  const auto next_picture = [](Reader& from, MediaPacket& picture) {
+    while (from.Next(picture) == Result::Ok &&
+           (!picture.stream || picture.stream->number != splitter::kFlvVideoStream)) {
+    }
+  };
+  // The sound that plays when it is seen comes first, then the key picture read before the
+  // start of the scan.
+  ASSERT_EQ(reader.Next(packet), Result::Ok);
+  EXPECT_EQ(packet.time, MillisecondsToTicks(19 * 40 + 20));
+  next_picture(reader, packet);
   EXPECT_TRUE(packet.key);
   EXPECT_EQ(packet.time, MillisecondsToTicks(20 * 40));
   // With none read before it either, the next one after the position will do.
@@ -339,8 +352,7 @@ TEST(FlvReader, AForwardSeekFromMidFileNeverGoesBackToTheStart) {
   }
   fresh.flv().last_key.reset();
   ASSERT_EQ(fresh.Seek(keyed.positions[5]), Result::Ok);
-  while (fresh.Next(packet) == Result::Ok && !packet.stream) {
-  }
+  next_picture(fresh, packet);
   EXPECT_EQ(packet.time, MillisecondsToTicks(10 * 40));
 }
 

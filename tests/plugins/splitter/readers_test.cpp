@@ -224,6 +224,69 @@ TEST(Readers, SeekInFlvWhoseBytesComeUnevenlyToTheKeyPictureBeforeTheTime) {
   }
 }
 
+TEST(Readers, AviAndFlvSeeksResumeEveryStreamAtWhatPlaysThen) {
+  RegisterOurReaders();
+  const ClipFolder folder;
+  // Sound a second ahead of the pictures, as phones lay it out, and interleaved with them.
+  const char* const layouts[] = {"", "-audio_preload 1000000 "};
+  const struct {
+    const char* name;
+    const char* codecs;
+    bool picture_keys;
+    int reference_pictures;  // ffmpeg numbers an FLV file's sound first.
+  } formats[] = {
+      {"avi", "-c:v mpeg4 -g 25 -c:a libmp3lame ", false, 0},  // AVI marks no key pictures.
+      {"flv", "-c:v flv -g 25 -c:a libmp3lame ", true, 1},
+  };
+  for (const auto& format : formats) {
+    for (const char* layout : layouts) {
+      const std::string name = std::string(layout).empty() ? "even." : "ahead.";
+      SCOPED_TRACE(name + format.name);
+      const auto path = folder.Make(name + format.name,
+                                    std::string(kPicture) +
+                                        "-f lavfi -i sine=frequency=440:sample_rate=22050 -t 4 " +
+                                        format.codecs + layout);
+      const Reference reference = ReadReference(folder, path, 2);
+      const int picture_stream = format.reference_pictures, sound_stream = 1 - picture_stream;
+      const auto& pictures = reference.packets.at(picture_stream);
+      const auto& sound = reference.packets.at(sound_stream);
+      for (const double seconds : {1.0, 2.0, 2.5}) {
+        SCOPED_TRACE(seconds);
+        const auto time = static_cast<Ticks>(seconds * engine::kTicksPerSecond);
+        Opened opened(path);
+        ASSERT_TRUE(opened.ok());
+        ASSERT_EQ(opened.demuxer().SeekTime(time), engine::Result::Ok);
+        std::map<int, std::vector<std::pair<size_t, bool>>> read;
+        for (const ReadPacket& packet : opened.Read()) {
+          const bool picture =
+              opened.format().streams.at(packet.stream)->format.type == engine::PacketType::Video;
+          read[picture ? 0 : 1].emplace_back(packet.data.size(),
+                                             picture && format.picture_keys && packet.key);
+        }
+        // The key picture at or before the time, and the sound that plays when it is seen.
+        size_t key = 0;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+          if (pictures[i].key && reference.Ticks(picture_stream, pictures[i].pts) <= time) key = i;
+        }
+        const Ticks landed = reference.Ticks(picture_stream, pictures[key].pts);
+        size_t from = 0;
+        while (from + 1 < sound.size() &&
+               reference.Ticks(sound_stream, sound[from + 1].dts) <= landed) {
+          ++from;
+        }
+        std::map<int, std::vector<std::pair<size_t, bool>>> expected;
+        for (size_t i = key; i < pictures.size(); ++i) {
+          expected[0].emplace_back(pictures[i].size, format.picture_keys && pictures[i].key);
+        }
+        for (size_t i = from; i < sound.size(); ++i) expected[1].emplace_back(sound[i].size, false);
+        EXPECT_EQ(read[0].size(), expected[0].size());
+        EXPECT_EQ(read[1].size(), expected[1].size());
+        EXPECT_EQ(read, expected);
+      }
+    }
+  }
+}
+
 TEST(Readers, SeekInSoundAlone) {
   RegisterOurReaders();
   const ClipFolder folder;
