@@ -138,8 +138,40 @@ int64_t ScanStandardIndex(FormatReader& reader, AviStream& stream, SuperEntry& e
   return walk == IndexWalk::Unreadable ? -2 : answer;
 }
 
+/// The position of `stream`'s chunk that holds its counter `counter`; -1 when none does, -2 when
+/// its index can't be read.
+int64_t PlayingChunk(FormatReader& reader, const AviStream& stream, int64_t counter) {
+  for (const SuperEntry& entry : stream.super_index) {
+    if (counter < entry.start || counter >= entry.end) continue;
+    int64_t running = entry.start, found = -1;
+    const IndexWalk walk =
+        ForEachChunk(reader, entry.position, [&](int64_t position, uint32_t raw) {
+          const int64_t size = raw & kSizeBits;
+          const int64_t units = AviChunkUnits(stream, size);
+          if (size > 0 && counter < running + units) {
+            found = position;
+            return false;
+          }
+          running += units;
+          return running <= counter;
+        });
+    return walk == IndexWalk::Unreadable ? -2 : found;
+  }
+  return -1;
+}
+
+/// The counter of `stream`'s first chunk at or after `position`, or of its end.
+void CountFrom(FormatReader& reader, AviStream& stream, int64_t position) {
+  if (stream.super_index.empty()) return;
+  stream.seek_counter = stream.super_index.back().end;
+  for (SuperEntry& entry : stream.super_index) {
+    if (ScanStandardIndex(reader, stream, entry, -1, position, false) >= 0) break;
+  }
+  stream.seek_counter = std::min(stream.seek_counter, stream.super_index.back().end);
+}
+
 Result SeekByOpenDml(CAviFormat& avi, FormatReader& reader, AviStream& sync, int64_t counter,
-                     bool previous_key, int64_t& target) {
+                     bool previous_key, int64_t& target, std::optional<engine::Ticks>& landing) {
   std::vector<SuperEntry>& entries = sync.super_index;
   counter = std::min(counter, entries.back().end - 1);
   int64_t answer = -1;
@@ -159,17 +191,31 @@ Result SeekByOpenDml(CAviFormat& avi, FormatReader& reader, AviStream& sync, int
       return SeekFail(avi, true);
     }
   }
+  // Reading starts at the earliest chunk of what the other streams play at the picture's time.
+  int64_t from = answer;
+  if (IsVideo(sync)) {
+    const engine::Ticks time =
+        sync.start_time + engine::MulDiv64(sync.seek_counter, sync.scale, sync.rate);
+    bool unreadable = false;
+    ForEachStreamOf(avi, reader, [&](const AviStream& other) {
+      if (&other == &sync || other.super_index.empty()) return;
+      const int64_t playing =
+          PlayingChunk(reader, other,
+                       engine::MulDiv64(std::max<engine::Ticks>(time - other.start_time, 0),
+                                        other.rate, other.scale));
+      unreadable = unreadable || playing == -2;
+      if (playing >= 0) from = std::min(from, playing);
+    });
+    if (unreadable) return SeekFail(avi, true);
+    if (from < answer) {
+      landing = time;
+      CountFrom(reader, sync, from);
+    }
+  }
   ForEachStreamOf(avi, reader, [&](AviStream& other) {
-    if (&other == &sync || other.super_index.empty()) return;
-    other.seek_counter = other.super_index.back().end;
-    for (SuperEntry& entry : other.super_index) {
-      if (ScanStandardIndex(reader, other, entry, -1, answer, false) >= 0) break;
-    }
-    if (other.seek_counter > other.super_index.back().end) {
-      other.seek_counter = other.super_index.back().end;
-    }
+    if (&other != &sync) CountFrom(reader, other, from);
   });
-  target = answer;
+  target = from;
   return Result::Ok;
 }
 
@@ -614,7 +660,7 @@ Result AviSeek(CAviFormat& avi, const engine::SeekRequest& request) {
       const Result result =
           sync->super_index.empty()
               ? SeekByIdx1(avi, reader, *sync, counter, request.previous_key, target, landing)
-              : SeekByOpenDml(avi, reader, *sync, counter, request.previous_key, target);
+              : SeekByOpenDml(avi, reader, *sync, counter, request.previous_key, target, landing);
       if (result != Result::Ok) return result;
       // The other reader lands on the moment of the picture found.
       if (IsVideo(*sync)) {

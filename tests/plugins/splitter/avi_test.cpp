@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 #include "tests/plugins/clips.h"
 #include "tests/plugins/splitter/movie_fixture.h"
 #include "tests/plugins/splitter/reference.h"
@@ -343,6 +346,47 @@ TEST(AviReader, SeeksByEachKindOfIndex) {
         EXPECT_EQ(packets[0].time, engine::ToTicks(c.frame, 25));
         EXPECT_EQ(packets[1].time, packets[0].time);
       }
+    }
+  }
+}
+
+TEST(AviReader, SeeksResumeSoundLaidAheadOfThePicturesAtTheKeyPicturesTime) {
+  // Each second's sound a second before its pictures, as phones lay it out.
+  std::vector<AviChunk> ahead;
+  for (int frame = 0; frame < 25; ++frame)
+    ahead.push_back({"01wb", "sound" + std::to_string(frame)});
+  for (int frame = 0; frame < 300; ++frame) {
+    ahead.push_back({"00dc", "picture" + std::to_string(frame), frame % 12 == 0});
+    if (frame + 25 < 300) ahead.push_back({"01wb", "sound" + std::to_string(frame + 25)});
+  }
+  for (const AviIndex index : {AviIndex::Relative, AviIndex::Absolute, AviIndex::OpenDml}) {
+    SCOPED_TRACE(static_cast<int>(index));
+    const FixtureFile file(AviFile({Pictures(), Sound(0x55, 1, 25, 0)}, ahead, index));
+    Opened opened(file.path());
+    ASSERT_TRUE(opened.ok());
+    opened.Read(1);
+    for (const auto& [seconds, previous_key, frame] : {std::tuple{4.0, true, 96},
+                                                       {4.0, false, 108},
+                                                       {0.5, true, 12},
+                                                       {11.0, true, 264},
+                                                       {0.0, true, 0}}) {
+      SCOPED_TRACE(seconds);
+      ASSERT_EQ(opened.demuxer().Seek(engine::SeekRequest{
+                    .time = static_cast<Ticks>(seconds * engine::kTicksPerSecond),
+                    .previous_key = previous_key}),
+                engine::Result::Ok);
+      std::map<int, std::vector<std::string>> read;
+      for (const ReadPacket& packet : opened.Read()) {
+        read[packet.stream].emplace_back(packet.data.begin(), packet.data.end());
+        // Each stream's first packet is at the time of the key picture.
+        if (read[packet.stream].size() == 1) {
+          EXPECT_EQ(packet.time, engine::ToTicks(frame, 25));
+        }
+      }
+      ASSERT_EQ(read[0].size(), 300u - frame);
+      ASSERT_EQ(read[1].size(), 300u - frame);
+      EXPECT_EQ(read[0].front(), "picture" + std::to_string(frame));
+      EXPECT_EQ(read[1].front(), "sound" + std::to_string(frame));
     }
   }
 }
