@@ -1,6 +1,7 @@
 #include "plugins/splitter/flv.h"
 
 #include <optional>
+#include <vector>
 
 #include "plugins/splitter/audio_specific_config.h"
 
@@ -316,6 +317,9 @@ int64_t NotAfter(CFlvFormat& flv, int64_t landing, Ticks time, bool has_video) {
 
 /// How far back in time a walk for the sound playing at a picture goes before it gives up.
 constexpr int64_t kSoundAheadMilliseconds = 10000;
+/// The first piece read for it, which doubles up to the largest.
+constexpr int64_t kFirstWalkPiece = 64 * 1024;
+constexpr int64_t kLargestWalkPiece = 4 * 1024 * 1024;
 
 /// Where to read from so that the sound playing when the picture at `landing` is seen comes too:
 /// a recorder may lay its sound ahead of the pictures, before them in the file. Walks back by the
@@ -323,14 +327,28 @@ constexpr int64_t kSoundAheadMilliseconds = 10000;
 /// starts no later than the picture.
 int64_t SoundPlayingAt(CFlvFormat& flv, int64_t landing, int64_t milliseconds) {
   FormatReader& reader = flv.reader();
+  // The bytes before are read forward a piece at a time, each twice the last, so that a network
+  // stream answers a few requests rather than one a tag.
+  int64_t at_hand = landing;
+  int64_t piece_size = kFirstWalkPiece;
+  std::vector<uint8_t> piece;
   for (int64_t position = landing; position > flv.data_offset;) {
     if (flv.host && flv.host->stop.stop_requested()) break;
     uint32_t previous_size = 0;
     if (!reader.Seek(position) || !reader.ReadBE(previous_size)) break;
     const int64_t previous = position - int64_t{previous_size} - 4;
-    if (previous_size < kTagHeaderSize || previous < flv.data_offset || !reader.Seek(previous)) {
-      break;
+    if (previous_size < kTagHeaderSize || previous < flv.data_offset) break;
+    const int64_t from = std::max(flv.data_offset, std::min(previous, at_hand - piece_size));
+    // A tag larger than the largest piece is looked at alone.
+    if (previous < at_hand && at_hand - from <= kLargestWalkPiece) {
+      piece_size = std::min(piece_size * 2, kLargestWalkPiece);
+      piece.resize(static_cast<size_t>(at_hand - from));
+      if (!reader.Seek(from) || reader.Read(piece) != piece.size()) break;
+      at_hand = from;
+    } else {
+      at_hand = std::min(at_hand, previous);
     }
+    if (!reader.Seek(previous)) break;
     const std::optional<TagHeader> tag = ReadTagHeader(reader);
     if (!tag || tag->size + kTagHeaderSize != previous_size) break;
     const int64_t at = TagMilliseconds(flv, *tag);
