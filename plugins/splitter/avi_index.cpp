@@ -76,7 +76,10 @@ IndexWalk ForEachChunk(FormatReader& reader, int64_t at, Each each, int64_t limi
       return IndexWalk::Unreadable;
     }
     for (size_t i = 0; i < piece.size(); i += kStandardEntry) {
-      const int64_t position = static_cast<int64_t>(base + Le32(&piece[i])) - kChunkHead;
+      // A base beyond any file gives no position in it.
+      const uint64_t data = base + Le32(&piece[i]);
+      const int64_t position =
+          data > uint64_t{INT64_MAX} ? -1 : static_cast<int64_t>(data) - kChunkHead;
       if (!each(position, Le32(&piece[i + 4]))) return IndexWalk::Stopped;
     }
   }
@@ -539,7 +542,9 @@ void AviReadSuperIndex(CAviFormat& avi, FormatReader& reader, int64_t chunk_posi
     for (uint32_t i = 0; i < count; ++i) {
       uint32_t offset = 0, chunk_size = 0;
       if (!reader.ReadLE(offset, chunk_size)) break;
-      entry.largest = std::max(entry.largest, static_cast<int64_t>(base + offset) - kChunkHead);
+      if (const uint64_t data = base + offset; data <= uint64_t{INT64_MAX}) {
+        entry.largest = std::max(entry.largest, static_cast<int64_t>(data) - kChunkHead);
+      }
       entry.end += AviChunkUnits(*stream, chunk_size & kSizeBits);
     }
     stream->super_index.push_back(entry);

@@ -391,6 +391,28 @@ TEST(AviReader, SeeksResumeSoundLaidAheadOfThePicturesAtTheKeyPicturesTime) {
   }
 }
 
+TEST(AviReader, SeeksWhenAStandardIndexCountsFromBeyondAnyFile) {
+  std::string bytes = AviFile({Pictures(), Sound(0x55, 1, 25, 0)}, TenSeconds(), AviIndex::OpenDml);
+  // The base offset of the pictures' standard index, after its header's first 20 bytes, puts
+  // the first picture at 2^63.
+  const size_t index = bytes.find("ix00");
+  uint64_t base = uint64_t{1} << 63;
+  for (int byte = 3; byte >= 0; --byte) {
+    base -= uint64_t{static_cast<uint8_t>(bytes[index + 32 + byte])} << (8 * byte);
+  }
+  for (int byte = 0; byte < 8; ++byte) {
+    bytes[index + 20 + byte] = static_cast<char>(base >> (8 * byte));
+  }
+  const FixtureFile file(bytes);
+  Opened opened(file.path());
+  ASSERT_TRUE(opened.ok());
+  opened.Read(1);
+  const engine::Result result =
+      opened.demuxer().Seek(engine::SeekRequest{.time = 4 * engine::kTicksPerSecond});
+  EXPECT_TRUE(result == engine::Result::Ok || result == engine::Result::NotSupported);
+  EXPECT_FALSE(opened.Read().empty());
+}
+
 TEST(AviReader, ReportsAMissingIndexOnce) {
   const FixtureFile file(AviFile({Pictures()}, {{"00dc", "one"}, {"00dc", "two"}}, AviIndex::None));
   Opened opened(file.path());
