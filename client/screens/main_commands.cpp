@@ -146,6 +146,7 @@ void CMainDlg::OnUserAction(const platform::Message& message) {
       }
       return;
     case WM_LOAD_THUMBS:
+      if (demand_.Hold(message)) return;
       if (ListRole* list =
               PageAs(&CPage::list, {Featured, VideoList, Search, MyUploads, Favorites, History})) {
         list->LoadThumbs(message.value);
@@ -162,6 +163,7 @@ void CMainDlg::OnUserAction(const platform::Message& message) {
       }
       return;
     case WM_LOAD_COMMENT_PICTURES:
+      if (demand_.Hold(message)) return;
       if (ListRole* list = PageAs(&CPage::list, {Comments})) list->LoadThumbs(message.value);
       return;
     case WM_LOAD_MORE_COMMENTS:

@@ -25,6 +25,8 @@ bool IsCode(const OptionalText& code, std::int64_t value) {
 
 /// The result of a login or registration that signed the user in.
 constexpr std::int64_t kSignedIn = 1;
+/// The status of a share whose mail went out.
+constexpr std::u16string_view kShareSent = u"0";
 
 }  // namespace
 
@@ -120,19 +122,15 @@ TransferPage* CMainDlg::TransferPageOf(PageType type) const {
   return transfers ? transfers->transfer_page() : nullptr;
 }
 
-void CMainDlg::SignInAgain(bool new_client) {
-  CDataCenter& model = CDataCenter::GetInstance();
-  if (new_client) model.identity.ResetClientCi();
-  CRequestInfo sign_in;
-  BuildSignInRequest(sign_in);
-  RunRequest(sign_in);
-}
+void CMainDlg::SignInAgain(bool new_client) { demand_.Start(new_client); }
 
 void CMainDlg::OnSignInDone() {
   CDataCenter& model = CDataCenter::GetInstance();
   const StatusAnswer answer = status_.CheckServerStatus(*this, model.identity.outcome, true);
   CRequestManager& requests = CRequestManager::GetInstance();
+  if (answer == StatusAnswer::NewClientSignIn || answer == StatusAnswer::SignInAgain) return;
   if (answer != StatusAnswer::Use) {
+    if (const auto held = demand_.End()) mailbox().Post(*held);
     const CRequestInfo* current = CNavHistory::GetInstance().GetCurrent();
     const bool starting = current && current->page_type == Loading;
     if (starting && (answer == StatusAnswer::SystemError || answer == StatusAnswer::ClientError)) {
@@ -143,9 +141,12 @@ void CMainDlg::OnSignInDone() {
   const auto& stored = requests.GetRequest();
   if (stored && stored->request_type != RequestType::SignIn) {
     // The user moved on during a new sign-in: what was asked for runs now, signed in afresh.
+    demand_.End();
     requests.StartRequest();
     return;
   }
+  if (!IsCurrent(Loading) && demand_.OnSignedIn()) return;
+  demand_.End();
   const CLoginInfo& remembered = model.login.remembered;
   if (remembered.email && remembered.password && remembered.is_save) {
     CRequestInfo login;
@@ -173,18 +174,19 @@ void CMainDlg::OnListDone(bool comments) {
   if (!list) return;
   // The status check may show a popup, during which the page may be replaced.
   const CPage* shown = page_.get();
-  const StatusAnswer answer = status_.CheckServerStatus(*this, *outcome);
+  const bool usable = ReplyUsable(*outcome);
   if (page_.get() != shown) return;
-  if (answer == StatusAnswer::Use) {
+  // A reply that demanded a new sign-in comes again after it, and fills the list then.
+  if (usable) {
     list->FillList();
-  } else if (answer != StatusAnswer::NewClientSignIn && answer != StatusAnswer::SignInAgain) {
-    // While a new sign-in runs the list keeps waiting: the pictures that an ended wait asks for
-    // would take the sign-in's place in the queue.
+  } else {
     list->EndListLoading();
   }
 }
 
 void CMainDlg::OnLoginDone() {
+  // The login that a demanded sign-in sent says nothing either way: the request goes again.
+  if (demand_.OnLoggedIn()) return;
   platform::Screen::SetWaitCursor(false);
   CDataCenter& model = CDataCenter::GetInstance();
   if (IsCurrent(Loading)) {
@@ -213,8 +215,9 @@ void CMainDlg::OnRegisterDone() {
     return AfterSignIn(true);
   }
   if (usable) ShowMessagePopup(*this, u"注册失败");
-  // A fresh verification picture for the next attempt.
-  CRequestManager::GetInstance().RequestAuthCode();
+  // A fresh verification picture for the next attempt; during a demanded sign-in it would stop
+  // the sign-in, and the registration's own reply comes again after it.
+  if (!demand_.UnderWay()) CRequestManager::GetInstance().RequestAuthCode();
 }
 
 void CMainDlg::AfterSignIn(bool registered) {
@@ -235,8 +238,9 @@ void CMainDlg::OnActionDone(std::u16string_view success) {
   platform::Screen::SetWaitCursor(false);
   const CActionResultModel& result = CDataCenter::GetInstance().action_result;
   if (!ReplyUsable(result.outcome)) return;
-  // A share whose status is none of those listed did not go out.
-  if (result.action == VideoAction::Share) {
+  // A share whose status is none of those listed did not go out. One that passed the check with
+  // an upgrade offered or a notice may still have gone out: its status says so.
+  if (result.action == VideoAction::Share && result.result != kShareSent) {
     ShowMessagePopup(*this, u"邮件分享失败");
     return;
   }

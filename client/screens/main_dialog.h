@@ -14,6 +14,7 @@
 #include "client/model/request_info.h"
 #include "client/model/transfer_records.h"
 #include "client/player/player_dialog.h"
+#include "client/screens/demanded_sign_in.h"
 #include "client/screens/input_dialog.h"
 #include "client/screens/nav_history.h"
 #include "client/screens/pages/page.h"
@@ -146,6 +147,7 @@ class CMainDlg : public platform::Window, private ServerActions {
   bool playing_ = false;
   bool closing_ = false;
   CServerStatus status_{*this};
+  CDemandedSignIn demand_;
   CShellServices shell_;
   VideoPlayer player_;
 };
