@@ -237,6 +237,45 @@ TEST_F(AccountJourney, SignedInByItselfCommentsActsOnAndSharesAVideo) {
   EXPECT_EQ(service_->Snapshot().videos.front().comments.front().text, "好看 & 有趣");
 }
 
+TEST_F(AccountJourney, AShareThatWentOutWithAnUpgradeOfferedSaysSo) {
+  RememberDemoLogin();
+  std::vector<std::u16string> messages;
+  WhenPage(PageType::Featured, [] { Tap(kFirstVideo); });
+  Step(
+      "the details",
+      [this] {
+        const auto* page = Shown<CVideoDetailPage>();
+        return page && page->loaded() && NoDialog() && !platform::Screen::wait_cursor();
+      },
+      [] { Tap(kShareButton); });
+  WhenMenu(2, 7);
+  WhenPage(PageType::MailShare, [] {});
+  Enter(kRecipientsBox, u"friend@vemla.example");
+  // Sent or not, with an upgrade offered and declined: the reply is used as it stands.
+  for (const char* status : {"0", "3"}) {
+    Step(
+        "no dialog", [this] { return NoDialog(); },
+        [this, status] {
+          service_->Inject(
+              "/share",
+              demo::Fault::Body(std::string(R"({"sys_code": "0", )") +
+                                R"("business_code": "3", "status": ")" + status + R"("})"),
+              1);
+          Tap(kFormSubmit);
+        });
+    Step(
+        "the offer", [] { return Showing(PopupType::OptionalUpgrade); }, [] { ClosePopup(); });
+    WhenMessage([&](std::u16string text) {
+      messages.push_back(std::move(text));
+      ClosePopup();
+    });
+  }
+  Step(
+      "no dialog", [this] { return NoDialog(); }, [this] { dialog_.CloseClient(); });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(messages, (std::vector<std::u16string>{u"分享成功", u"邮件分享失败"}));
+}
+
 TEST_F(AccountJourney, AnSmsShareWithoutAMessagingProgramSaysSo) {
   const auto missing = home_.Outside("no_messaging_program");
   std::filesystem::remove(missing);
