@@ -79,6 +79,16 @@ class AccountJourney : public ShellJourney {
       ClosePopup();
     });
   }
+  /// Acts once the video's details are shown, with nothing over them.
+  void WhenDetails(Act act) {
+    Step(
+        "the details",
+        [this] {
+          const auto* page = Shown<CVideoDetailPage>();
+          return page && page->loaded() && NoDialog() && !platform::Screen::wait_cursor();
+        },
+        std::move(act));
+  }
   void TapWhenClear(Point point) {
     Step(
         "no dialog", [this] { return NoDialog(); }, [point] { Tap(point); });
@@ -164,16 +174,7 @@ TEST_F(AccountJourney, SignedInByItselfCommentsActsOnAndSharesAVideo) {
     EXPECT_TRUE(Model().current_user.signed_in);
     Tap(kFirstVideo);
   });
-  const auto when_details = [this](Act act) {
-    Step(
-        "the details",
-        [this] {
-          const auto* page = Shown<CVideoDetailPage>();
-          return page && page->loaded() && NoDialog() && !platform::Screen::wait_cursor();
-        },
-        std::move(act));
-  };
-  when_details([] { Tap(kCollectButton); });
+  WhenDetails([] { Tap(kCollectButton); });
   ExpectMessage(u"收藏成功");
   TapWhenClear(kUpButton);
   ExpectMessage(u"挖成功");
@@ -200,7 +201,7 @@ TEST_F(AccountJourney, SignedInByItselfCommentsActsOnAndSharesAVideo) {
                page->rows().item(0).record()->content == u"好看 & 有趣";
       },
       [] { Tap(kBackButton); });
-  when_details([] { Tap(kShareButton); });
+  WhenDetails([] { Tap(kShareButton); });
   WhenMenu(2, 7);
   WhenPage(PageType::MailShare, [] {});
   Enter(kRecipientsBox, u"friend@vemla.example");
@@ -212,7 +213,7 @@ TEST_F(AccountJourney, SignedInByItselfCommentsActsOnAndSharesAVideo) {
       });
   ExpectMessage(u"分享成功");
   TapWhenClear(kBackButton);
-  when_details([&] {
+  WhenDetails([&] {
     ASSERT_EQ(service_->Snapshot().mails.size(), 1u);
     EXPECT_EQ(service_->Snapshot().mails[0].to, "friend@vemla.example");
     sms_url = Model().video_detail.detail->sms_share_url;
@@ -241,13 +242,7 @@ TEST_F(AccountJourney, AShareThatWentOutWithAnUpgradeOfferedSaysSo) {
   RememberDemoLogin();
   std::vector<std::u16string> messages;
   WhenPage(PageType::Featured, [] { Tap(kFirstVideo); });
-  Step(
-      "the details",
-      [this] {
-        const auto* page = Shown<CVideoDetailPage>();
-        return page && page->loaded() && NoDialog() && !platform::Screen::wait_cursor();
-      },
-      [] { Tap(kShareButton); });
+  WhenDetails([] { Tap(kShareButton); });
   WhenMenu(2, 7);
   WhenPage(PageType::MailShare, [] {});
   Enter(kRecipientsBox, u"friend@vemla.example");
@@ -283,13 +278,7 @@ TEST_F(AccountJourney, AnSmsShareWithoutAMessagingProgramSaysSo) {
       [&](platform::Settings& settings) { settings.messaging = {missing.u16string()}; });
   RememberDemoLogin();
   WhenPage(PageType::Featured, [] { Tap(kFirstVideo); });
-  Step(
-      "the details",
-      [this] {
-        const auto* page = Shown<CVideoDetailPage>();
-        return page && page->loaded() && NoDialog() && !platform::Screen::wait_cursor();
-      },
-      [] { Tap(kShareButton); });
+  WhenDetails([] { Tap(kShareButton); });
   WhenMenu(2, 6);
   ExpectMessage(u"短信程序不可用");
   Step(
