@@ -21,12 +21,19 @@ class CUpgradeDownloadPage : public CPage, private UpgradeRole {
   static std::u16string PackageName(const OptionalText& version);
 
   ~CUpgradeDownloadPage() override { task_.Stop(); }
+  /// The download stops with the page's release: at shut-down the page is destroyed only after
+  /// the model and the connections that the task uses.
+  void Release() override {
+    task_.Stop();
+    CPage::Release();
+  }
 
   int Create(platform::Window& host) override;
   void Layout() override;
   UpgradeRole* upgrade() override { return this; }
 
   const CUpgradePackageInfo& package() const { return package_; }
+  bool downloading() const { return task_.running(); }
 
  private:
   bool IsCurrentEnd() override { return ++ends_ == starts_; }
