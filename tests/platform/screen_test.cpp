@@ -20,6 +20,7 @@ using Events = std::vector<std::u16string>;
 
 constexpr Color kRed = Rgb(0xFF0000);
 constexpr Color kBlue = Rgb(0x0000FF);
+constexpr Color kGreen = Rgb(0x00FF00);
 
 /// Runs a script while it is open, and notes what happens to it.
 class Probe : public Window {
@@ -100,6 +101,36 @@ TEST_F(ScreenTest, ANestedDialogTakesTheInputWhileMessagesStillFlow) {
   });
   EXPECT_THAT(main.events, ElementsAre(u"down 1,1", u"cancel", u"message 7"));
   EXPECT_THAT(popup.events, ElementsAre(u"down 2,2", u"up 2,2"));
+}
+
+TEST_F(ScreenTest, ANoticeFloatsOverItsDialogButUnderTheDialogsOpenedAfterIt) {
+  // A green box in the middle of the screen that takes the pen and the keys.
+  class Notice : public Probe {
+   public:
+    Notice() : Probe(kGreen) {}
+
+   private:
+    Rect Place(Size) const override { return {200, 380, 280, 420}; }
+  };
+  Notice notice;
+  InDialog([&] {
+    notice.Show();
+    Settle();
+    EXPECT_EQ(robot::Screenshot().PixelAt({240, 400}), kGreen);
+    popup.Run([&] {
+      robot::Tap({240, 400});
+      robot::Press(Key::Escape);
+      Settle();
+      EXPECT_EQ(robot::Screenshot().PixelAt({240, 400}), kBlue);
+      popup.EndModal(0);
+    });
+    Settle();
+    EXPECT_EQ(robot::Screenshot().PixelAt({240, 400}), kGreen);
+    robot::Press(Key::Enter);
+    Settle();
+  });
+  EXPECT_THAT(popup.events, ElementsAre(u"down 240,348", u"up 240,348", u"escape"));
+  EXPECT_THAT(notice.events, ElementsAre(u"enter"));
 }
 
 TEST_F(ScreenTest, ThePenIsServedAmidAFloodOfMessages) {
