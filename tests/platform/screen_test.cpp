@@ -4,6 +4,7 @@
 
 #include "platform/core/file.h"
 #include "platform/core/format.h"
+#include "platform/core/paths.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/edit_box.h"
 #include "platform/gui/robot.h"
@@ -200,15 +201,30 @@ TEST_F(ScreenTest, APasswordShowsOnlyItsLength) {
   EXPECT_NE(picture(u"abc"), picture(u"abcd"));
 }
 
-TEST_F(ScreenTest, TheFileDialogGivesTheChosenFileOrNone) {
+TEST_F(ScreenTest, TheFileDialogOpensInTheFolderAndGivesTheChosenFileOrNone) {
   const testing_support::ScratchHome home;
-  const std::filesystem::path file = home.path() / "视频";
+  const auto documents = HostPath(kDocumentsFolder);
+  ASSERT_TRUE(documents);
+  std::filesystem::create_directories(*documents);
+  // A name without a dot, as a camera may give it, is one of all the files.
+  const std::filesystem::path file = *documents / "视频";
   ASSERT_TRUE(WriteFileAtomically(file, {}));
   InDialog([&] {
-    PostToUiThread([&] { EXPECT_TRUE(robot::AnswerFileDialog(file)); });
-    EXPECT_EQ(PickFile(u"选择视频", u"All Files (*.*)"), file.u16string());
+    PostToUiThread([&] {
+      ASSERT_TRUE(Eventually([] {
+        const auto view = robot::ShownFileDialog();
+        return view && !view->choosable.empty();
+      }));
+      const auto view = robot::ShownFileDialog();
+      EXPECT_EQ(std::filesystem::weakly_canonical(view->folder),
+                std::filesystem::weakly_canonical(*documents));
+      EXPECT_EQ(view->filter, u"All Files (*.*)");
+      EXPECT_THAT(view->choosable, ElementsAre(u"视频"));
+      EXPECT_TRUE(robot::AnswerFileDialog(file));
+    });
+    EXPECT_EQ(PickFile(u"选择视频", u"All Files (*.*)", kDocumentsFolder), file.u16string());
     PostToUiThread([] { EXPECT_TRUE(robot::AnswerFileDialog(std::nullopt)); });
-    EXPECT_EQ(PickFile(u"选择视频", u"All Files (*.*)"), std::nullopt);
+    EXPECT_EQ(PickFile(u"选择视频", u"All Files (*.*)", kDocumentsFolder), std::nullopt);
   });
 }
 
