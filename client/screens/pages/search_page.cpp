@@ -59,7 +59,7 @@ int CSearchPage::Create(platform::Window& host) {
   keyword_box_.SetHint(Format(u"%d个视频", model.video_count.featured_total));
   search_button_.Create(host);
   search_button_.SetCopyBackground(true);
-  InitSkinButton(search_button_, CMD_DO_SEARCH, SkinFile(u"BtnSearchCtrlNormal.png"),
+  InitSkinButton(search_button_, CMD_SUBMIT_SEARCH, SkinFile(u"BtnSearchCtrlNormal.png"),
                  SkinFile(u"BtnSearchCtrlSel.png"));
   for (CSkinLabel* label : {&result_text_, &list_title_}) {
     label->Create(host);

@@ -14,8 +14,6 @@ namespace vemla {
 
 class CSearchPage : public CFramedPage, private ListRole, private FormRole, private KeywordRole {
  public:
-  static constexpr int CMD_DO_SEARCH = 4;
-
   CSearchPage() : CFramedPage({.back = false, .title = u"搜索"}) {}
 
   int Create(platform::Window& host) override;

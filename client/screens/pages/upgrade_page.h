@@ -6,14 +6,13 @@
 #include "client/model/transfer_records.h"
 #include "client/net/transfers/upgrade_download_task.h"
 #include "client/screens/pages/page.h"
+#include "client/screens/pages/page_commands.h"
 #include "client/ui/progress_bar.h"
 #include "client/ui/skin_image.h"
 #include "client/ui/skin_label.h"
 #include "client/ui/tappable_text.h"
 
 namespace vemla {
-
-enum UpgradeCommand { CMD_CANCEL_UPGRADE = 28 };
 
 class CUpgradeDownloadPage : public CPage, private UpgradeRole {
  public:
