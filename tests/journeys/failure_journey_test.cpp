@@ -115,16 +115,18 @@ TEST_F(DemandedSignInJourney, ANewSignInThatFailsEndsTheListsWait) {
   int first_page = 0;
   std::u16string message;
   Step(
-      "the list", [&] { return ListShown(); }, [&] { first_page = RowCount(); });
-  // A fling to the end and a pull past it ask for the next page, which demands a sign-in that
-  // then fails.
-  for (int fling = 0; fling < 12; ++fling) {
-    Then([this, fling] {
-      if (fling == 11) {
+      "the list", [&] { return ListShown(); },
+      [&] {
+        first_page = RowCount();
+        // The next page demands a sign-in, which then fails: a request is tried twice.
         service_->Inject("/ih", Demand(), 1);
-        // A request is tried twice.
         service_->Inject("/signin_complex", demo::Fault::Status(500), 2);
-      }
+      });
+  // Flings to the end and a pull past it, until the list waits for the next page: a pull after
+  // that would be a request of the user's, which takes the new sign-in's place.
+  for (int fling = 0; fling < 12; ++fling) {
+    Then([this] {
+      if (Rows()->load_pending() || service_->Requests("/ih").size() > 1) return;
       platform::robot::Drag({240, 640}, {240, 140}, std::chrono::milliseconds(80));
     });
   }
@@ -132,8 +134,10 @@ TEST_F(DemandedSignInJourney, ANewSignInThatFailsEndsTheListsWait) {
     message = std::move(text);
     ClosePopup();
   });
+  // The pictures that waited for the sign-in come once it has failed.
   Step(
-      "the wait ended", [&] { return ListShown(); },
+      "the wait ended",
+      [&] { return ListShown() && Rows()->item(RowCount() - 1).record()->HasPicture(); },
       [&] {
         Shoot("demanded_sign_in_failed");
         EXPECT_EQ(RowCount(), first_page);
