@@ -3,6 +3,7 @@
 #include "client/model/data_center.h"
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
+#include "client/net/request_status.h"
 #include "client/net/task_messages.h"
 #include "client/net/transfers/downloads.h"
 #include "client/net/transfers/uploads.h"
@@ -25,8 +26,6 @@ bool IsCode(const OptionalText& code, std::int64_t value) {
 
 /// The result of a login or registration that signed the user in.
 constexpr std::int64_t kSignedIn = 1;
-/// The status of a share whose mail went out.
-constexpr std::u16string_view kShareSent = u"0";
 
 }  // namespace
 
@@ -96,10 +95,10 @@ void CMainDlg::OnCompletion(const platform::Message& message) {
       return;
     case WM_LOGIN_DONE: return OnLoginDone();
     case WM_REGISTER_DONE: return OnRegisterDone();
-    case WM_SHARE_DONE: return OnActionDone(u"分享成功");
-    case WM_ADDFAVOR_DONE: return OnActionDone(u"收藏成功");
-    case WM_DIG_DONE: return OnActionDone(u"挖成功");
-    case WM_BURY_DONE: return OnActionDone(u"埋成功");
+    case WM_SHARE_DONE: return OnActionDone(MessageKind::Share, u"分享成功");
+    case WM_ADDFAVOR_DONE: return OnActionDone(MessageKind::AddFavor, u"收藏成功");
+    case WM_DIG_DONE: return OnActionDone(MessageKind::Dig, u"挖成功");
+    case WM_BURY_DONE: return OnActionDone(MessageKind::Bury, u"埋成功");
     case WM_PUTCOMMENT_DONE: return OnPutCommentDone();
     case WM_UPDATE_DONE: return OnUpdateDone();
     case WM_DOWNLOAD_EVENT:
@@ -234,13 +233,20 @@ void CMainDlg::AfterSignIn(bool registered) {
   ShowPage(history.GetCurrent()->page_type);
 }
 
-void CMainDlg::OnActionDone(std::u16string_view success) {
+void CMainDlg::OnActionDone(MessageKind kind, std::u16string_view success) {
   platform::Screen::SetWaitCursor(false);
-  const CActionResultModel& result = CDataCenter::GetInstance().action_result;
-  if (!ReplyUsable(result.outcome)) return;
-  // A share whose status is none of those listed did not go out. One that passed the check with
-  // an upgrade offered or a notice may still have gone out: its status says so.
-  if (result.action == VideoAction::Share && result.result != kShareSent) {
+  const CDataCenter& model = CDataCenter::GetInstance();
+  if (!ReplyUsable(model.action_result.outcome)) return;
+  // A reply that an upgrade offer or a notice let through still has its own result: a failure,
+  // or a share that went out.
+  if (model.action_result.outcome.kind == OutcomeKind::BusinessCode) {
+    if (const auto result = ResultMessage(model, kind)) {
+      ShowMessagePopup(*this, *result);
+      return;
+    }
+  }
+  // A share whose status is none of those listed did not go out.
+  if (kind == MessageKind::Share) {
     ShowMessagePopup(*this, u"邮件分享失败");
     return;
   }

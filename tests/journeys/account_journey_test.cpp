@@ -238,37 +238,47 @@ TEST_F(AccountJourney, SignedInByItselfCommentsActsOnAndSharesAVideo) {
   EXPECT_EQ(service_->Snapshot().videos.front().comments.front().text, "好看 & 有趣");
 }
 
-TEST_F(AccountJourney, AShareThatWentOutWithAnUpgradeOfferedSaysSo) {
+TEST_F(AccountJourney, RepliesThatAnUpgradeOfferOrANoticeLetThroughTellTheirOwnResult) {
   RememberDemoLogin();
   std::vector<std::u16string> messages;
+  const auto reply = [](const char* business_code, const char* status) {
+    return demo::Fault::Body(std::string(R"({"sys_code": "0", "business_code": ")") +
+                             business_code + R"(", "status": ")" + status + R"("})");
+  };
+  const auto note_message = [&] {
+    WhenMessage([&](std::u16string text) {
+      messages.push_back(std::move(text));
+      ClosePopup();
+    });
+  };
   WhenPage(PageType::Featured, [] { Tap(kFirstVideo); });
   WhenDetails([] { Tap(kShareButton); });
   WhenMenu(2, 7);
   WhenPage(PageType::MailShare, [] {});
   Enter(kRecipientsBox, u"friend@vemla.example");
-  // Sent or not, with an upgrade offered and declined: the reply is used as it stands.
+  // Sent, and then refused, each with an upgrade offered and declined.
   for (const char* status : {"0", "3"}) {
     Step(
         "no dialog", [this] { return NoDialog(); },
-        [this, status] {
-          service_->Inject(
-              "/share",
-              demo::Fault::Body(std::string(R"({"sys_code": "0", )") +
-                                R"("business_code": "3", "status": ")" + status + R"("})"),
-              1);
+        [this, status, reply] {
+          service_->Inject("/share", reply("3", status), 1);
           Tap(kFormSubmit);
         });
     Step(
         "the offer", [] { return Showing(PopupType::OptionalUpgrade); }, [] { ClosePopup(); });
-    WhenMessage([&](std::u16string text) {
-      messages.push_back(std::move(text));
-      ClosePopup();
-    });
+    note_message();
   }
+  TapWhenClear(kBackButton);
+  // A dig that failed, with a notice that says nothing.
+  WhenDetails([this, reply] {
+    service_->Inject("/dig", reply("5", "1"), 1);
+    Tap(kUpButton);
+  });
+  note_message();
   Step(
       "no dialog", [this] { return NoDialog(); }, [this] { dialog_.CloseClient(); });
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(messages, (std::vector<std::u16string>{u"分享成功", u"邮件分享失败"}));
+  EXPECT_EQ(messages, (std::vector<std::u16string>{u"分享成功", u"没有收件人", u"挖失败"}));
 }
 
 TEST_F(AccountJourney, AnSmsShareWithoutAMessagingProgramSaysSo) {
