@@ -28,9 +28,6 @@ class CSearchPage : public CFramedPage, private ListRole, private FormRole, priv
   const CSkinLabel& list_title() const { return list_title_; }
   const CKeywordList& keyword_links() const { return keyword_links_; }
 
-  /// The keyword of a search descriptor, as the user wrote it; none for another descriptor.
-  static platform::OptionalText SearchedKeyword(const CRequestInfo& search);
-
  private:
   /// Searches for the keyword in the box.
   int Submit() override;
