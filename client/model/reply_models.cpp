@@ -20,6 +20,17 @@ std::optional<QueryPair> CVideoListModel::DetailOrigin() const {
   }
 }
 
+bool CVideoListModel::Holds(const CRequestInfo& request) const {
+  switch (request.request_type) {
+    case RequestType::Index: return kind == VideoListKind::Featured;
+    case RequestType::Column:
+      return kind == VideoListKind::Channel && type_text == request.list_key;
+    case RequestType::Search: return kind == VideoListKind::Search && searched == request.list_key;
+    case RequestType::RankingList: return kind == VideoListKind::Ranking;
+    default: return false;
+  }
+}
+
 std::shared_ptr<CColumnInfo> CColumnListModel::FindItemById(const OptionalText& id) const {
   if (!id) return nullptr;
   const auto found = std::ranges::find(items, id, [](const auto& column) { return column->id; });

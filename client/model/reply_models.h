@@ -12,6 +12,7 @@
 #include "client/model/play_stat.h"
 #include "client/model/record_list.h"
 #include "client/model/reply_status.h"
+#include "client/model/request_info.h"
 #include "client/model/transfer_records.h"
 
 namespace vemla {
@@ -40,6 +41,11 @@ struct QueryPair {
 struct CVideoListModel : PagedListModel<CVideoInfo> {
   VideoListKind kind = VideoListKind::None;
   OptionalText type_text;  ///< The channel's id, or the featured list's "type".
+  /// The keyword of the search whose results the list holds; none for another list.
+  OptionalText searched;
+
+  /// Whether the list is the one that the request asks for, whichever page of it came last.
+  bool Holds(const CRequestInfo& request) const;
 
   /// What a details request adds to tell the service from which list the video was chosen; none
   /// for the ranking list, and none for a list that the reply didn't name.

@@ -67,7 +67,10 @@ enum class RequestType {
 struct CRequestInfo {
   PageType page_type = PageType::None;
   RequestType request_type = RequestType::None;
-  OptionalText params;    ///< URL-encoded already; for UrlFetch, the whole address.
+  OptionalText params;  ///< URL-encoded already; for UrlFetch, the whole address.
+  /// Which list of its kind a list request asks for: the channel's id or the search's keyword,
+  /// as given.
+  OptionalText list_key;
   int list_position = 0;  ///< Where the page's list stood when the user left it.
 
   /// For a second use of the descriptor; the list position stays.
@@ -75,6 +78,7 @@ struct CRequestInfo {
     page_type = PageType::None;
     request_type = RequestType::None;
     params.reset();
+    list_key.reset();
   }
 
   bool operator==(const CRequestInfo&) const = default;

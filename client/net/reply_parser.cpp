@@ -99,6 +99,8 @@ RequestResult ReadSignIn(CDataCenter& model, const Json::Value& reply) {
 RequestResult ReadVideoList(CDataCenter& model, const Json::Value& reply, ReplyType type) {
   auto& list = model.video_list;
   if (!ReadEnvelope(model, reply, list.reply_status)) return RequestResult::Ok;
+  // A search's keyword is its request's: the request that applied the reply names it.
+  list.searched.reset();
   if (type == ReplyType::Search) {
     // Even a search without a page is one: its empty list is not the one before.
     list.kind = VideoListKind::Search;

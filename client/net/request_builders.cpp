@@ -49,6 +49,7 @@ void BuildColumnCateRequest(CRequestInfo& request) {
 void BuildColumnRequest(CRequestInfo& request, const OptionalText& column_id, int page) {
   Fill(request, PageType::VideoList, RequestType::Column,
        JoinQuery({{u"columnid", column_id}, {u"pagesize", u"30"}, {u"page", Number(page)}}));
+  request.list_key = column_id;
 }
 
 void BuildItemInfoRequest(CRequestInfo& request, const OptionalText& item_id,
@@ -107,6 +108,7 @@ void BuildShareRequest(CRequestInfo& request, const OptionalText& sender,
 void BuildSearchRequest(CRequestInfo& request, const OptionalText& keyword, int page) {
   Fill(request, PageType::Search, RequestType::Search,
        Format(u"kw=%s&pagesize=30&page=%d&area=1&origin=0", Encoded(keyword), page));
+  request.list_key = keyword;
 }
 
 void BuildSearchPageRequest(CRequestInfo& request, const CRequestInfo& shown, int page) {
@@ -116,6 +118,7 @@ void BuildSearchPageRequest(CRequestInfo& request, const CRequestInfo& shown, in
   keyword = keyword.substr(0, keyword.find(u'&'));
   Fill(request, PageType::Search, RequestType::Search,
        Format(u"kw=%s&pagesize=30&page=%d&area=1", keyword, page));
+  request.list_key = shown.list_key;
 }
 
 void BuildMyUploadsRequest(CRequestInfo& request, RequestType type, int page) {

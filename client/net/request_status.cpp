@@ -214,4 +214,11 @@ void SetRequestStatus(CDataCenter& model, RequestResult result, MessageKind kind
   }
 }
 
+std::optional<std::u16string> ResultMessage(const CDataCenter& model, MessageKind kind) {
+  const auto index = static_cast<std::size_t>(kind);
+  if (index >= std::size(kKinds)) return std::nullopt;
+  const StatusText text = ResultText(model, kKinds[index].rule);
+  return text ? std::optional<std::u16string>(*text) : std::nullopt;
+}
+
 }  // namespace vemla

@@ -175,6 +175,12 @@ bool CWebRequest::Conclude(const Try& attempt, bool last) {
         case Reading::Parse:
           result_ = attempt.reply ? ApplyReply(model, *attempt.reply, *row.reply_type)
                                   : RequestResult::Failed;
+          // The search's results name their keyword, which only the request knows: the parser
+          // left it empty when it read them.
+          if (row.reply_type == ReplyType::Search &&
+              model.video_list.kind == VideoListKind::Search && !model.video_list.searched) {
+            model.video_list.searched = request().list_key;
+          }
           break;
         case Reading::Picture:
           if (attempt.body.empty()) {

@@ -29,6 +29,8 @@ class CInputDlg : public platform::Window {
   void Confirm();
   void Cancel();
 
+  const platform::EditBox& box() const { return *box_; }
+
  private:
   enum class SoftKey { None, Confirm, Cancel };
 

@@ -9,6 +9,7 @@
 #include "client/net/transfers/downloads.h"
 #include "client/screens/main_dialog.h"
 #include "client/screens/pages/about_page.h"
+#include "client/screens/pages/page_commands.h"
 #include "client/screens/pages/page_frame.h"
 #include "client/screens/pages/page_requests.h"
 #include "client/screens/pages/settings_page.h"
@@ -28,32 +29,6 @@ namespace {
 
 using enum PageType;
 
-/// The commands of the pages' buttons, beyond the frame's and the settings page's.
-enum PageCommand {
-  CMD_PUT_COMMENT = 3,
-  CMD_SUBMIT_SEARCH = 4,
-  CMD_PLAY_FLUENT = 5,
-  CMD_PLAY_CLEAR = 6,
-  CMD_DOWNLOAD = 7,
-  CMD_SHARE = 8,
-  CMD_COLLECT = 9,
-  CMD_COMMENTS = 10,
-  CMD_DIG = 11,
-  CMD_BURY = 12,
-  CMD_SUBMIT_LOGIN = 13,
-  CMD_LOGOUT = 14,
-  CMD_REGISTER = 15,
-  CMD_SUBMIT_REGISTRATION = 16,
-  CMD_DOWNLOAD_LATER = 17,
-  CMD_UPLOAD_LATER = 18,
-  CMD_SHOOT = 19,
-  CMD_SELECT_FILE = 20,
-  CMD_SUBMIT_UPLOAD = 21,
-  CMD_CHOOSE_CHANNEL = 22,
-  CMD_SEND_MAIL = 23,
-  CMD_SUBMIT_COMMENT = 24,
-};
-
 constexpr std::u16string_view kNotYet = u"抱歉，本功能尚未实现";
 
 bool IsTranscoded(const OptionalText& flag) { return flag && platform::LeadingInteger(*flag) == 1; }
@@ -65,19 +40,16 @@ void CMainDlg::OpenUrlInBrowser(const std::u16string& address) {
 }
 
 void CMainDlg::OnSkinCommand(int command) {
-  // The video's buttons act on the details that their page shows, and on no other page.
-  const bool video_command = command >= CMD_PLAY_FLUENT && command <= CMD_BURY;
-  if (video_command &&
-      (!IsCurrent(VideoDetail) || !CDataCenter::GetInstance().video_detail.detail)) {
+  // A command acts on the page whose button sends it; the video's act on the details shown.
+  if (const PageType page = PageOfCommand(command); page != None && !IsCurrent(page)) return;
+  if (PageOfCommand(command) == VideoDetail && !CDataCenter::GetInstance().video_detail.detail) {
     return;
   }
   switch (command) {
     case CMD_BACK: return NavigateBack();
     case CMD_SEARCH: return TopLevel(PageOnly(Search, RequestType::RankingList));
-    case CMD_PUT_COMMENT:
-      // The comment goes to the video whose comments are shown.
-      if (IsCurrent(Comments)) ForwardSignedIn(PageOnly(PostComment, RequestType::PutComment));
-      return;
+    // The comment goes to the video whose comments are shown.
+    case CMD_PUT_COMMENT: return ForwardSignedIn(PageOnly(PostComment, RequestType::PutComment));
     case CMD_PLAY_FLUENT:
     case CMD_PLAY_CLEAR: return PlayFromDetails(command == CMD_PLAY_CLEAR);
     case CMD_DOWNLOAD: return AddDownload();
@@ -99,24 +71,16 @@ void CMainDlg::OnSkinCommand(int command) {
     case CMD_CLEAR_CACHE: return ClearCache();
     case CMD_CHECK_UPGRADE: return RunRequest(PageOnly(Settings, RequestType::Update));
     case CMD_CANCEL_UPGRADE: return CancelUpgradeDownload();
+    case CMD_SUBMIT_SEARCH:
+    case CMD_SUBMIT_LOGIN:
+    case CMD_SUBMIT_REGISTRATION:
+    case CMD_SEND_MAIL:
+    case CMD_SUBMIT_COMMENT:
+      if (FormRole* form = page_->form()) form->Submit();
+      return;
     default: break;
   }
-  // The rest belong to one page each.
-  struct Submission {
-    int command;
-    PageType page;
-  };
-  constexpr Submission kSubmissions[] = {
-      {CMD_SUBMIT_SEARCH, Search},         {CMD_SUBMIT_LOGIN, Login},
-      {CMD_SUBMIT_REGISTRATION, Register}, {CMD_SEND_MAIL, MailShare},
-      {CMD_SUBMIT_COMMENT, PostComment},
-  };
-  for (const auto& [submit, page] : kSubmissions) {
-    if (command != submit) continue;
-    if (FormRole* form = PageAs(&CPage::form, {page})) form->Submit();
-    return;
-  }
-  if (UploadFormRole* upload = PageAs(&CPage::upload_form, {Upload})) {
+  if (UploadFormRole* upload = page_ ? page_->upload_form() : nullptr) {
     if (command == CMD_SHOOT) upload->ShootVideo();
     if (command == CMD_SELECT_FILE) upload->SelectFile();
     if (command == CMD_CHOOSE_CHANNEL) upload->ChooseChannel();
@@ -146,6 +110,7 @@ void CMainDlg::OnUserAction(const platform::Message& message) {
       }
       return;
     case WM_LOAD_THUMBS:
+      if (demand_.Hold(message)) return;
       if (ListRole* list =
               PageAs(&CPage::list, {Featured, VideoList, Search, MyUploads, Favorites, History})) {
         list->LoadThumbs(message.value);
@@ -162,6 +127,7 @@ void CMainDlg::OnUserAction(const platform::Message& message) {
       }
       return;
     case WM_LOAD_COMMENT_PICTURES:
+      if (demand_.Hold(message)) return;
       if (ListRole* list = PageAs(&CPage::list, {Comments})) list->LoadThumbs(message.value);
       return;
     case WM_LOAD_MORE_COMMENTS:

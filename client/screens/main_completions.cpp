@@ -3,6 +3,7 @@
 #include "client/model/data_center.h"
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
+#include "client/net/request_status.h"
 #include "client/net/task_messages.h"
 #include "client/net/transfers/downloads.h"
 #include "client/net/transfers/uploads.h"
@@ -94,10 +95,10 @@ void CMainDlg::OnCompletion(const platform::Message& message) {
       return;
     case WM_LOGIN_DONE: return OnLoginDone();
     case WM_REGISTER_DONE: return OnRegisterDone();
-    case WM_SHARE_DONE: return OnActionDone(u"分享成功");
-    case WM_ADDFAVOR_DONE: return OnActionDone(u"收藏成功");
-    case WM_DIG_DONE: return OnActionDone(u"挖成功");
-    case WM_BURY_DONE: return OnActionDone(u"埋成功");
+    case WM_SHARE_DONE: return OnActionDone(MessageKind::Share, u"分享成功");
+    case WM_ADDFAVOR_DONE: return OnActionDone(MessageKind::AddFavor, u"收藏成功");
+    case WM_DIG_DONE: return OnActionDone(MessageKind::Dig, u"挖成功");
+    case WM_BURY_DONE: return OnActionDone(MessageKind::Bury, u"埋成功");
     case WM_PUTCOMMENT_DONE: return OnPutCommentDone();
     case WM_UPDATE_DONE: return OnUpdateDone();
     case WM_DOWNLOAD_EVENT:
@@ -120,19 +121,15 @@ TransferPage* CMainDlg::TransferPageOf(PageType type) const {
   return transfers ? transfers->transfer_page() : nullptr;
 }
 
-void CMainDlg::SignInAgain(bool new_client) {
-  CDataCenter& model = CDataCenter::GetInstance();
-  if (new_client) model.identity.ResetClientCi();
-  CRequestInfo sign_in;
-  BuildSignInRequest(sign_in);
-  RunRequest(sign_in);
-}
+void CMainDlg::SignInAgain(bool new_client) { demand_.Start(new_client); }
 
 void CMainDlg::OnSignInDone() {
   CDataCenter& model = CDataCenter::GetInstance();
   const StatusAnswer answer = status_.CheckServerStatus(*this, model.identity.outcome, true);
   CRequestManager& requests = CRequestManager::GetInstance();
+  if (answer == StatusAnswer::NewClientSignIn || answer == StatusAnswer::SignInAgain) return;
   if (answer != StatusAnswer::Use) {
+    if (const auto held = demand_.End()) mailbox().Post(*held);
     const CRequestInfo* current = CNavHistory::GetInstance().GetCurrent();
     const bool starting = current && current->page_type == Loading;
     if (starting && (answer == StatusAnswer::SystemError || answer == StatusAnswer::ClientError)) {
@@ -143,9 +140,12 @@ void CMainDlg::OnSignInDone() {
   const auto& stored = requests.GetRequest();
   if (stored && stored->request_type != RequestType::SignIn) {
     // The user moved on during a new sign-in: what was asked for runs now, signed in afresh.
+    demand_.End();
     requests.StartRequest();
     return;
   }
+  if (!IsCurrent(Loading) && demand_.OnSignedIn()) return;
+  demand_.End();
   const CLoginInfo& remembered = model.login.remembered;
   if (remembered.email && remembered.password && remembered.is_save) {
     CRequestInfo login;
@@ -173,18 +173,19 @@ void CMainDlg::OnListDone(bool comments) {
   if (!list) return;
   // The status check may show a popup, during which the page may be replaced.
   const CPage* shown = page_.get();
-  const StatusAnswer answer = status_.CheckServerStatus(*this, *outcome);
+  const bool usable = ReplyUsable(*outcome);
   if (page_.get() != shown) return;
-  if (answer == StatusAnswer::Use) {
+  // A reply that demanded a new sign-in comes again after it, and fills the list then.
+  if (usable) {
     list->FillList();
-  } else if (answer != StatusAnswer::NewClientSignIn && answer != StatusAnswer::SignInAgain) {
-    // While a new sign-in runs the list keeps waiting: the pictures that an ended wait asks for
-    // would take the sign-in's place in the queue.
+  } else {
     list->EndListLoading();
   }
 }
 
 void CMainDlg::OnLoginDone() {
+  // The login that a demanded sign-in sent says nothing either way: the request goes again.
+  if (demand_.OnLoggedIn()) return;
   platform::Screen::SetWaitCursor(false);
   CDataCenter& model = CDataCenter::GetInstance();
   if (IsCurrent(Loading)) {
@@ -213,8 +214,9 @@ void CMainDlg::OnRegisterDone() {
     return AfterSignIn(true);
   }
   if (usable) ShowMessagePopup(*this, u"注册失败");
-  // A fresh verification picture for the next attempt.
-  CRequestManager::GetInstance().RequestAuthCode();
+  // A fresh verification picture for the next attempt; during a demanded sign-in it would stop
+  // the sign-in, and the registration's own reply comes again after it.
+  if (!demand_.UnderWay()) CRequestManager::GetInstance().RequestAuthCode();
 }
 
 void CMainDlg::AfterSignIn(bool registered) {
@@ -231,12 +233,20 @@ void CMainDlg::AfterSignIn(bool registered) {
   ShowPage(history.GetCurrent()->page_type);
 }
 
-void CMainDlg::OnActionDone(std::u16string_view success) {
+void CMainDlg::OnActionDone(MessageKind kind, std::u16string_view success) {
   platform::Screen::SetWaitCursor(false);
-  const CActionResultModel& result = CDataCenter::GetInstance().action_result;
-  if (!ReplyUsable(result.outcome)) return;
+  const CDataCenter& model = CDataCenter::GetInstance();
+  if (!ReplyUsable(model.action_result.outcome)) return;
+  // A reply that an upgrade offer or a notice let through still has its own result: a failure,
+  // or a share that went out.
+  if (model.action_result.outcome.kind == OutcomeKind::BusinessCode) {
+    if (const auto result = ResultMessage(model, kind)) {
+      ShowMessagePopup(*this, *result);
+      return;
+    }
+  }
   // A share whose status is none of those listed did not go out.
-  if (result.action == VideoAction::Share) {
+  if (kind == MessageKind::Share) {
     ShowMessagePopup(*this, u"邮件分享失败");
     return;
   }

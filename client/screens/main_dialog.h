@@ -13,7 +13,9 @@
 #include "client/model/content_records.h"
 #include "client/model/request_info.h"
 #include "client/model/transfer_records.h"
+#include "client/net/request_status.h"
 #include "client/player/player_dialog.h"
+#include "client/screens/demanded_sign_in.h"
 #include "client/screens/input_dialog.h"
 #include "client/screens/nav_history.h"
 #include "client/screens/pages/page.h"
@@ -120,7 +122,7 @@ class CMainDlg : public platform::Window, private ServerActions {
   void OnListDone(bool comments);
   void OnLoginDone();
   void OnRegisterDone();
-  void OnActionDone(std::u16string_view success);
+  void OnActionDone(MessageKind kind, std::u16string_view success);
   void OnPutCommentDone();
   void OnUpdateDone();
   void OnUrlFetchDone();
@@ -146,6 +148,7 @@ class CMainDlg : public platform::Window, private ServerActions {
   bool playing_ = false;
   bool closing_ = false;
   CServerStatus status_{*this};
+  CDemandedSignIn demand_;
   CShellServices shell_;
   VideoPlayer player_;
 };

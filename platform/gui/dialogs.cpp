@@ -1,7 +1,11 @@
 #include "platform/gui/dialogs.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 
+#include <filesystem>
+
+#include "platform/core/paths.h"
 #include "platform/gui/desktop_window.h"
 #include "platform/gui/qt_bridge.h"
 
@@ -33,10 +37,22 @@ class Curtain : public Window {
 
 }  // namespace
 
-OptionalText PickFile(std::u16string_view title, std::u16string_view filter) {
-  // "*.*" means every file, also one without a dot in its name.
-  QFileDialog dialog(&DesktopWindow::Get(), ToQt(title), QDir::homePath(),
-                     ToQt(filter).replace("*.*", "*"));
+OptionalText PickFile(std::u16string_view title, std::u16string_view filter,
+                      std::u16string_view folder) {
+  const std::optional<std::filesystem::path> start = HostPath(folder);
+  QFileDialog dialog(&DesktopWindow::Get(), ToQt(title),
+                     start ? QString::fromStdString(start->string()) : QDir::homePath(),
+                     ToQt(filter));
+  // The filter reads as it is given, but "*.*" also takes a file without a dot in its name.
+  const auto every_file = [&dialog] {
+    auto* const files = dialog.findChild<QFileSystemModel*>();
+    if (!files) return;
+    QStringList patterns = files->nameFilters();
+    if (patterns.contains("*.*")) patterns.append("*");
+    files->setNameFilters(patterns);
+  };
+  every_file();
+  QObject::connect(&dialog, &QFileDialog::filterSelected, every_file);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setLabelText(QFileDialog::LookIn, "位置：");
   dialog.setLabelText(QFileDialog::FileName, "文件名：");

@@ -10,9 +10,11 @@
 
 namespace platform {
 
-/// The file dialog. `filter` is of the form "Name (*.a *.b)". Gives the chosen file's host path,
-/// which HostPath takes as it stands.
-OptionalText PickFile(std::u16string_view title, std::u16string_view filter);
+/// The file dialog, open in the device's `folder`. `filter` is of the form "Name (*.a *.b)", and
+/// "*.*" is every file, as on the device. Gives the chosen file's host path, which HostPath takes
+/// as it stands.
+OptionalText PickFile(std::u16string_view title, std::u16string_view filter,
+                      std::u16string_view folder);
 
 /// Gives the exit status; none when the program quits first.
 std::optional<int> AwaitExit(Process& process);

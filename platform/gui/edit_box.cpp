@@ -67,6 +67,11 @@ std::u16string EditBox::text() const {
   return box.metaObject()->userProperty().read(&box).toString().toStdU16String();
 }
 
+std::u16string EditBox::shown() const {
+  const auto* line = qobject_cast<const QLineEdit*>(widget_->box.get());
+  return line ? line->displayText().toStdU16String() : text();
+}
+
 void EditBox::Place(const Rect& area) { widget_->box->setGeometry(ToQt(area)); }
 
 void EditBox::SetVisible(bool visible) {

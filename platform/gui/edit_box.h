@@ -19,6 +19,8 @@ class EditBox {
   ~EditBox();
 
   std::u16string text() const;
+  /// The text as the box shows it: a password only as masks.
+  std::u16string shown() const;
 
   /// In the screen's coordinates.
   void Place(const Rect& area);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMouseEvent>
 
 #include "platform/gui/desktop_window.h"
@@ -80,6 +81,23 @@ bool AnswerFileDialog(const std::optional<std::filesystem::path>& file) {
   dialog->selectFile(file->c_str());
   static_cast<QDialog*>(dialog)->accept();
   return true;
+}
+
+std::optional<FileDialogView> ShownFileDialog() {
+  auto* const dialog = DesktopWindow::Get().findChild<QFileDialog*>();
+  if (!dialog || dialog->isHidden()) return std::nullopt;
+  FileDialogView view{.folder = dialog->directory().absolutePath().toStdString(),
+                      .filter = dialog->selectedNameFilter().toStdU16String()};
+  if (auto* const files = dialog->findChild<QFileSystemModel*>()) {
+    const QModelIndex folder = files->index(dialog->directory().absolutePath());
+    for (int row = 0; row < files->rowCount(folder); ++row) {
+      const QModelIndex file = files->index(row, 0, folder);
+      if (!files->isDir(file) && (files->flags(file) & Qt::ItemIsEnabled)) {
+        view.choosable.push_back(files->fileName(file).toStdU16String());
+      }
+    }
+  }
+  return view;
 }
 
 void SetFocused(bool focused) {

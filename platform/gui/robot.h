@@ -5,7 +5,9 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gui/image.h"
 #include "platform/gui/window.h"
@@ -28,6 +30,14 @@ void Press(Key key);
 void Type(std::u16string_view text);
 /// Answers the file dialog (none cancels it); false when it isn't open.
 bool AnswerFileDialog(const std::optional<std::filesystem::path>& file);
+/// What the open file dialog shows: its folder, its filter's text and the names of the files
+/// that the filter lets the user choose, as far as it has read the folder.
+struct FileDialogView {
+  std::filesystem::path folder;
+  std::u16string filter;
+  std::vector<std::u16string> choosable;
+};
+std::optional<FileDialogView> ShownFileDialog();
 void SetFocused(bool focused);
 void CloseDesktopWindow();
 

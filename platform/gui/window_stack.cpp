@@ -27,6 +27,7 @@ void WindowStack::AddDialog(Window& dialog) {
   CancelPen();
   Window* const covered = ActiveDialog();
   dialogs_.push_back(&dialog);
+  layers_.push_back(&dialog);
   if (covered) covered->OnCoverChanged(true);
   InvalidateTitleBar();
   Place(dialog);
@@ -34,13 +35,14 @@ void WindowStack::AddDialog(Window& dialog) {
 
 void WindowStack::AddNotice(Window& notice) {
   Remove(notice);
-  notices_.push_back(&notice);
+  layers_.push_back(&notice);
   Place(notice);
 }
 
 void WindowStack::Remove(Window& window) {
   const bool was_active = &window == ActiveDialog();
-  if (std::erase(dialogs_, &window) + std::erase(notices_, &window) == 0) return;
+  std::erase(dialogs_, &window);
+  if (std::erase(layers_, &window) == 0) return;
   if (pen_holder_ == &window) pen_holder_ = nullptr;
   Invalidate(std::exchange(window.frame_, {}));
   InvalidateTitleBar();
@@ -64,11 +66,12 @@ Rect WindowStack::Paint() {
   const Rect area = std::exchange(dirty_, {}).Intersection(Rect::At({}, size_));
   if (area.empty()) return area;
 
+  // A dialog is opaque, so what lies beneath the active one stays unpainted.
+  bool beneath = ActiveDialog() != nullptr;
   for (Window* window : BottomToTop()) {
+    if (window == ActiveDialog()) beneath = false;
     const Rect part = area.Intersection(window->frame());
-    // A dialog is opaque, so what lies beneath the active one stays unpainted.
-    const bool hidden = ActiveDialog() && ActiveDialog()->frame().Contains(part) &&
-                        window != ActiveDialog() && std::ranges::count(notices_, window) == 0;
+    const bool hidden = beneath && ActiveDialog()->frame().Contains(part);
     if (part.empty() || hidden) continue;
     const Canvas::Scope inside(frame_, part, window->frame().origin());
     window->OnPaint(frame_);
@@ -108,13 +111,21 @@ bool WindowStack::quitting() const {
 
 std::vector<Window*> WindowStack::BottomToTop() {
   std::vector<Window*> windows{&title_bar_};
-  windows.insert(windows.end(), dialogs_.begin(), dialogs_.end());
-  windows.insert(windows.end(), notices_.begin(), notices_.end());
+  windows.insert(windows.end(), layers_.begin(), layers_.end());
   return windows;
 }
 
+std::vector<Window*> WindowStack::NoticesOnTop() const {
+  std::vector<Window*> notices;
+  for (auto window = layers_.rbegin(); window != layers_.rend() && *window != ActiveDialog();
+       ++window) {
+    notices.push_back(*window);
+  }
+  return notices;
+}
+
 Window* WindowStack::PenTarget(Point point) {
-  std::vector<Window*> candidates(notices_.rbegin(), notices_.rend());
+  std::vector<Window*> candidates = NoticesOnTop();
   candidates.insert(candidates.end(), {ActiveDialog(), &title_bar_});
   const auto found = std::ranges::find_if(
       candidates, [&](const Window* window) { return window && window->frame().Contains(point); });

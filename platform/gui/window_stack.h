@@ -1,5 +1,6 @@
-// The windows on the screen, from the title bar at the bottom to the notices on top: who gets
-// which input, and what must be painted again. It knows nothing of the desktop.
+// The windows on the screen, from the title bar at the bottom up: who gets which input, and what
+// must be painted again. A notice floats above the dialog that was on top when it was shown, and
+// beneath the dialogs opened after it. It knows nothing of the desktop.
 #pragma once
 
 #include <vector>
@@ -24,7 +25,7 @@ class WindowStack {
   void Place(Window& window);
 
   Window* ActiveDialog() const { return dialogs_.empty() ? nullptr : dialogs_.back(); }
-  Window* TopWindow() const { return notices_.empty() ? ActiveDialog() : notices_.back(); }
+  Window* TopWindow() const { return layers_.empty() ? nullptr : layers_.back(); }
   const TitleBar& title_bar() const { return title_bar_; }
 
   Size size() const { return size_; }
@@ -49,6 +50,8 @@ class WindowStack {
 
  private:
   std::vector<Window*> BottomToTop();
+  /// The notices above the active dialog, from the top down.
+  std::vector<Window*> NoticesOnTop() const;
   Window* PenTarget(Point point);
   void CancelPen();
 
@@ -57,7 +60,8 @@ class WindowStack {
   Rect dirty_;
   TitleBar title_bar_;
   std::vector<Window*> dialogs_;
-  std::vector<Window*> notices_;
+  /// The dialogs and the notices, from the bottom up.
+  std::vector<Window*> layers_;
   Window* pen_holder_ = nullptr;
   bool quit_requested_ = false;
 };

@@ -82,6 +82,16 @@ class AccountJourney : public ShellJourney {
       ClosePopup();
     });
   }
+  /// Acts once the video's details are shown, with nothing over them.
+  void WhenDetails(Act act) {
+    Step(
+        "the details",
+        [this] {
+          const auto* page = Shown<CVideoDetailPage>();
+          return page && page->loaded() && NoDialog() && !platform::Screen::wait_cursor();
+        },
+        std::move(act));
+  }
   void TapWhenClear(Point point) {
     Step(
         "no dialog", [this] { return NoDialog(); }, [point] { Tap(point); });
@@ -167,16 +177,7 @@ TEST_F(AccountJourney, SignedInByItselfCommentsActsOnAndSharesAVideo) {
     EXPECT_TRUE(Model().current_user.signed_in);
     Tap(kFirstVideo);
   });
-  const auto when_details = [this](Act act) {
-    Step(
-        "the details",
-        [this] {
-          const auto* page = Shown<CVideoDetailPage>();
-          return page && page->loaded() && NoDialog() && !platform::Screen::wait_cursor();
-        },
-        std::move(act));
-  };
-  when_details([] { Tap(kCollectButton); });
+  WhenDetails([] { Tap(kCollectButton); });
   ExpectMessage(u"收藏成功");
   TapWhenClear(kUpButton);
   ExpectMessage(u"挖成功");
@@ -203,7 +204,7 @@ TEST_F(AccountJourney, SignedInByItselfCommentsActsOnAndSharesAVideo) {
                page->rows().item(0).record()->content == u"好看 & 有趣";
       },
       [] { Tap(kBackButton); });
-  when_details([] { Tap(kShareButton); });
+  WhenDetails([] { Tap(kShareButton); });
   WhenMenu(2, 7);
   WhenPage(PageType::MailShare, [] {});
   Enter(kRecipientsBox, u"friend@vemla.example");
@@ -215,7 +216,7 @@ TEST_F(AccountJourney, SignedInByItselfCommentsActsOnAndSharesAVideo) {
       });
   ExpectMessage(u"分享成功");
   TapWhenClear(kBackButton);
-  when_details([&] {
+  WhenDetails([&] {
     ASSERT_EQ(service_->Snapshot().mails.size(), 1u);
     EXPECT_EQ(service_->Snapshot().mails[0].to, "friend@vemla.example");
     sms_url = Model().video_detail.detail->sms_share_url;
@@ -280,6 +281,49 @@ TEST_F(AccountJourney, ARememberedPasswordWhoseKeyIsGoneIsNeverSent) {
   EXPECT_EQ(Run(), 0);
 }
 
+TEST_F(AccountJourney, RepliesThatAnUpgradeOfferOrANoticeLetThroughTellTheirOwnResult) {
+  RememberDemoLogin();
+  std::vector<std::u16string> messages;
+  const auto reply = [](const char* business_code, const char* status) {
+    return demo::Fault::Body(std::string(R"({"sys_code": "0", "business_code": ")") +
+                             business_code + R"(", "status": ")" + status + R"("})");
+  };
+  const auto note_message = [&] {
+    WhenMessage([&](std::u16string text) {
+      messages.push_back(std::move(text));
+      ClosePopup();
+    });
+  };
+  WhenPage(PageType::Featured, [] { Tap(kFirstVideo); });
+  WhenDetails([] { Tap(kShareButton); });
+  WhenMenu(2, 7);
+  WhenPage(PageType::MailShare, [] {});
+  Enter(kRecipientsBox, u"friend@vemla.example");
+  // Sent, and then refused, each with an upgrade offered and declined.
+  for (const char* status : {"0", "3"}) {
+    Step(
+        "no dialog", [this] { return NoDialog(); },
+        [this, status, reply] {
+          service_->Inject("/share", reply("3", status), 1);
+          Tap(kFormSubmit);
+        });
+    Step(
+        "the offer", [] { return Showing(PopupType::OptionalUpgrade); }, [] { ClosePopup(); });
+    note_message();
+  }
+  TapWhenClear(kBackButton);
+  // A dig that failed, with a notice that says nothing.
+  WhenDetails([this, reply] {
+    service_->Inject("/dig", reply("5", "1"), 1);
+    Tap(kUpButton);
+  });
+  note_message();
+  Step(
+      "no dialog", [this] { return NoDialog(); }, [this] { dialog_.CloseClient(); });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(messages, (std::vector<std::u16string>{u"分享成功", u"没有收件人", u"挖失败"}));
+}
+
 TEST_F(AccountJourney, AnSmsShareWithoutAMessagingProgramSaysSo) {
   const auto missing = home_.Outside("no_messaging_program");
   std::filesystem::remove(missing);
@@ -287,13 +331,7 @@ TEST_F(AccountJourney, AnSmsShareWithoutAMessagingProgramSaysSo) {
       [&](platform::Settings& settings) { settings.messaging = {missing.u16string()}; });
   RememberDemoLogin();
   WhenPage(PageType::Featured, [] { Tap(kFirstVideo); });
-  Step(
-      "the details",
-      [this] {
-        const auto* page = Shown<CVideoDetailPage>();
-        return page && page->loaded() && NoDialog() && !platform::Screen::wait_cursor();
-      },
-      [] { Tap(kShareButton); });
+  WhenDetails([] { Tap(kShareButton); });
   WhenMenu(2, 6);
   ExpectMessage(u"短信程序不可用");
   Step(

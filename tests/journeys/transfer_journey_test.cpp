@@ -352,7 +352,12 @@ class UpgradeJourney : public TransferJourney {
     const Rect frame = PopupFrame(kTallFrame);
     return {frame.left + 274, frame.bottom - 69};
   }
+  /// Accepts the offer, and lets the package come once its page has been seen; or does what the
+  /// user does there instead.
   void AcceptTheOffer() {
+    AcceptTheOffer([this] { service_->ClearFaults(); });
+  }
+  void AcceptTheOffer(Act on_the_page) {
     OnPopup(PopupType::OptionalUpgrade, [this] {
       Shoot("popup_optional_upgrade");
       // The package waits, so that its page can be seen.
@@ -365,9 +370,9 @@ class UpgradeJourney : public TransferJourney {
           const auto* page = Shown<CUpgradeDownloadPage>(dialog_);
           return page && page->package().done_bytes > 0;
         },
-        [this] {
+        [on_the_page = std::move(on_the_page)] {
           Shoot("upgrade_page");
-          service_->ClearFaults();
+          on_the_page();
         });
   }
 
@@ -409,6 +414,20 @@ TEST_F(UpgradeJourney, ATamperedPackageIsDeletedAndNeverRun) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path())) {
     EXPECT_EQ(entry.path().string().find("VemlaMobile_"), std::string::npos) << entry.path();
   }
+}
+
+TEST_F(UpgradeJourney, ExitWhileThePackageDownloadsStopsItFirst) {
+  Offer(demo::Upgrade::Optional);
+  AcceptTheOffer([] { platform::robot::TapOkButton(); });
+  OnPopup(PopupType::Exit, [this] {
+    // The rest of the package comes while the client shuts down; its signature never does.
+    service_->ClearFaults();
+    service_->Inject(std::string(demo::kPackagePath) + ".sig", demo::Fault::Stall(0));
+    Tap(MenuButton(PopupType::Exit, 0));
+  });
+  EXPECT_EQ(Run(dialog_), 0);
+  EXPECT_TRUE(dialog_.closing());
+  EXPECT_FALSE(std::filesystem::exists(installed_));
 }
 
 TEST_F(UpgradeJourney, ARefusedDemandClosesTheClient) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/file.h"
 #include "platform/core/format.h"
+#include "platform/core/paths.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/edit_box.h"
 #include "platform/gui/robot.h"
@@ -20,6 +21,7 @@ using Events = std::vector<std::u16string>;
 
 constexpr Color kRed = Rgb(0xFF0000);
 constexpr Color kBlue = Rgb(0x0000FF);
+constexpr Color kGreen = Rgb(0x00FF00);
 
 /// Runs a script while it is open, and notes what happens to it.
 class Probe : public Window {
@@ -102,6 +104,36 @@ TEST_F(ScreenTest, ANestedDialogTakesTheInputWhileMessagesStillFlow) {
   EXPECT_THAT(popup.events, ElementsAre(u"down 2,2", u"up 2,2"));
 }
 
+TEST_F(ScreenTest, ANoticeFloatsOverItsDialogButUnderTheDialogsOpenedAfterIt) {
+  // A green box in the middle of the screen that takes the pen and the keys.
+  class Notice : public Probe {
+   public:
+    Notice() : Probe(kGreen) {}
+
+   private:
+    Rect Place(Size) const override { return {200, 380, 280, 420}; }
+  };
+  Notice notice;
+  InDialog([&] {
+    notice.Show();
+    Settle();
+    EXPECT_EQ(robot::Screenshot().PixelAt({240, 400}), kGreen);
+    popup.Run([&] {
+      robot::Tap({240, 400});
+      robot::Press(Key::Escape);
+      Settle();
+      EXPECT_EQ(robot::Screenshot().PixelAt({240, 400}), kBlue);
+      popup.EndModal(0);
+    });
+    Settle();
+    EXPECT_EQ(robot::Screenshot().PixelAt({240, 400}), kGreen);
+    robot::Press(Key::Enter);
+    Settle();
+  });
+  EXPECT_THAT(popup.events, ElementsAre(u"down 240,348", u"up 240,348", u"escape"));
+  EXPECT_THAT(notice.events, ElementsAre(u"enter"));
+}
+
 TEST_F(ScreenTest, ThePenIsServedAmidAFloodOfMessages) {
   InDialog([&] {
     Work flood = [&] {
@@ -169,15 +201,30 @@ TEST_F(ScreenTest, APasswordShowsOnlyItsLength) {
   EXPECT_NE(picture(u"abc"), picture(u"abcd"));
 }
 
-TEST_F(ScreenTest, TheFileDialogGivesTheChosenFileOrNone) {
+TEST_F(ScreenTest, TheFileDialogOpensInTheFolderAndGivesTheChosenFileOrNone) {
   const testing_support::ScratchHome home;
-  const std::filesystem::path file = home.path() / "视频";
+  const auto documents = HostPath(kDocumentsFolder);
+  ASSERT_TRUE(documents);
+  std::filesystem::create_directories(*documents);
+  // A name without a dot, as a camera may give it, is one of all the files.
+  const std::filesystem::path file = *documents / "视频";
   ASSERT_TRUE(WriteFileAtomically(file, {}));
   InDialog([&] {
-    PostToUiThread([&] { EXPECT_TRUE(robot::AnswerFileDialog(file)); });
-    EXPECT_EQ(PickFile(u"选择视频", u"All Files (*.*)"), file.u16string());
+    PostToUiThread([&] {
+      ASSERT_TRUE(Eventually([] {
+        const auto view = robot::ShownFileDialog();
+        return view && !view->choosable.empty();
+      }));
+      const auto view = robot::ShownFileDialog();
+      EXPECT_EQ(std::filesystem::weakly_canonical(view->folder),
+                std::filesystem::weakly_canonical(*documents));
+      EXPECT_EQ(view->filter, u"All Files (*.*)");
+      EXPECT_THAT(view->choosable, ElementsAre(u"视频"));
+      EXPECT_TRUE(robot::AnswerFileDialog(file));
+    });
+    EXPECT_EQ(PickFile(u"选择视频", u"All Files (*.*)", kDocumentsFolder), file.u16string());
     PostToUiThread([] { EXPECT_TRUE(robot::AnswerFileDialog(std::nullopt)); });
-    EXPECT_EQ(PickFile(u"选择视频", u"All Files (*.*)"), std::nullopt);
+    EXPECT_EQ(PickFile(u"选择视频", u"All Files (*.*)", kDocumentsFolder), std::nullopt);
   });
 }
 

@@ -9,8 +9,6 @@
 namespace vemla {
 
 /// The Look button: the user agreement in the browser.
-enum AboutCommand { CMD_AGREEMENT = 25 };
-
 class CAboutPage : public CFramedPage {
  public:
   CAboutPage() : CFramedPage({.content_panel = true, .title = u"关于栗舟"}) {}

@@ -10,8 +10,6 @@ namespace vemla {
 
 class CCommentPage : public CFramedPage, private ListRole {
  public:
-  static constexpr int CMD_PUT_COMMENT = 3;
-
   CCommentPage() : CFramedPage({.search = false, .title = u"详细评论"}) {}
 
   int Create(platform::Window& host) override;

@@ -33,8 +33,8 @@ int CLoginPage::Create(platform::Window& host) {
   auto_login_.SetCheckedImage(SkinFile(u"CheckboxSel.png"));
   auto_login_.SetState(remembered.is_save ? ElementState::Selected : ElementState::Normal);
 
-  form::MakeButton(login_, host, kLogin, u"BtnLoginNormal.png", u"BtnLoginSel.png");
-  form::MakeButton(register_, host, kRegister, u"BtnRegNormal.png", u"BtnRegSel.png");
+  form::MakeButton(login_, host, CMD_SUBMIT_LOGIN, u"BtnLoginNormal.png", u"BtnLoginSel.png");
+  form::MakeButton(register_, host, CMD_REGISTER, u"BtnRegNormal.png", u"BtnRegSel.png");
 
   for (CSkinCtrl* control : std::initializer_list<CSkinCtrl*>{&photo_frame_, &photo_, &email_label_,
                                                               &email_, &password_label_, &password_,

@@ -12,9 +12,6 @@ namespace vemla {
 
 class CLoginPage : public CFramedPage, private FormRole, private SignInRole {
  public:
-  /// The commands of its buttons, and of the my-space page's Logout.
-  enum Command { kLogin = 13, kLogout = 14, kRegister = 15 };
-
   CLoginPage() : CFramedPage({.content_panel = true, .title = u"登录"}) {}
 
   int Create(platform::Window& host) override;

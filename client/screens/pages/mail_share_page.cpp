@@ -27,7 +27,7 @@ int CMailSharePage::Create(platform::Window& host) {
   body_.SetValidationKind(ValidationKind::MessageBody);
   const CVideoDetail& video = *model.video_detail.detail;
   body_.SetText(ShareText(video.title, video.email_share_url));
-  form::MakeButton(send_, host, kSendCommand, u"BtnSubmitNormal.png", u"BtnSubmitSel.png");
+  form::MakeButton(send_, host, CMD_SEND_MAIL, u"BtnSubmitNormal.png", u"BtnSubmitSel.png");
   for (CSkinCtrl* control : std::initializer_list<CSkinCtrl*>{
            &name_label_, &recipients_label_, &body_label_, &name_, &recipients_, &body_, &send_}) {
     AddDrawn(*control);

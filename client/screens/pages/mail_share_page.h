@@ -10,8 +10,6 @@ namespace vemla {
 
 class CMailSharePage : public CFramedPage, private FormRole {
  public:
-  static constexpr int kSendCommand = 23;
-
   CMailSharePage() : CFramedPage({.content_panel = true, .title = u"邮件分享"}) {}
 
   int Create(platform::Window& host) override;

@@ -33,7 +33,7 @@ int CMySpacePage::Create(platform::Window& host) {
   // A long nickname ends in an ellipsis rather than being cut at the buttons.
   title().SetFormat({platform::Align::Center, platform::VerticalAlign::Middle, true});
   title().SetText(user.nickname);
-  form::MakeButton(logout_, host, CLoginPage::kLogout, u"BtnLogoutNormal.png", u"BtnLogoutSel.png");
+  form::MakeButton(logout_, host, CMD_LOGOUT, u"BtnLogoutNormal.png", u"BtnLogoutSel.png");
   photo_frame_.Create(host);
   photo_frame_.SetColor(platform::kWhite);
   photo_.Create(host);

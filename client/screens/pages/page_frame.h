@@ -4,14 +4,12 @@
 #pragma once
 
 #include "client/screens/pages/page.h"
+#include "client/screens/pages/page_commands.h"
 #include "client/ui/mem_canvas.h"
 #include "client/ui/skin_button.h"
 #include "client/ui/skin_label.h"
 
 namespace vemla {
-
-/// Command ids that the frame's buttons send.
-enum FrameCommand { CMD_BACK = 0, CMD_SEARCH = 1 };
 
 namespace page_frame {
 

@@ -26,7 +26,7 @@ int CPostCommentPage::Create(platform::Window& host) {
   comment_.SetTextColor(platform::kBlack);
   comment_.SetFont(22, platform::Font::kBold);
   comment_.SetValidationKind(ValidationKind::Comment);
-  form::MakeButton(submit_, host, kSubmitCommand, u"BtnSubmitNormal.png", u"BtnSubmitSel.png");
+  form::MakeButton(submit_, host, CMD_SUBMIT_COMMENT, u"BtnSubmitNormal.png", u"BtnSubmitSel.png");
   for (CSkinCtrl* control : std::initializer_list<CSkinCtrl*>{&score_label_, &comment_label_,
                                                               &scores_, &comment_, &submit_}) {
     AddDrawn(*control);

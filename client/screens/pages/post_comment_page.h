@@ -9,7 +9,6 @@ namespace vemla {
 
 class CPostCommentPage : public CFramedPage, private FormRole {
  public:
-  static constexpr int kSubmitCommand = 24;
   static constexpr int kHighestScore = 5;
 
   CPostCommentPage()

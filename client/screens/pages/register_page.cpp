@@ -47,7 +47,7 @@ int CRegisterPage::Create(platform::Window& host) {
     AddDrawn(boxes_[row]);
   }
   code_picture_.Create(host);
-  form::MakeButton(register_, host, kRegisterCommand, u"BtnRegNormal.png", u"BtnRegSel.png");
+  form::MakeButton(register_, host, CMD_SUBMIT_REGISTRATION, u"BtnRegNormal.png", u"BtnRegSel.png");
   AddDrawn(code_picture_);
   AddDrawn(register_);
   for (CSkinEdit& box : boxes_) AddPen(box, ChildControls::Pen::Drags);

@@ -13,7 +13,6 @@ namespace vemla {
 
 class CRegisterPage : public CFramedPage, private FormRole, private SignInRole {
  public:
-  static constexpr int kRegisterCommand = 16;
   enum Row { Email, Nickname, Mobile, Password, PasswordAgain, Code, kRows };
 
   CRegisterPage() : CFramedPage({.content_panel = true, .title = u"注册"}) {}

@@ -15,29 +15,11 @@
 namespace vemla {
 namespace {
 
-constexpr std::u16string_view kKeywordKey = u"kw=";
-
-/// The parameters of the search whose results the shared list holds, as far as this page showed
-/// them: the model itself doesn't keep its keyword.
-platform::OptionalText& ShownSearch() {
-  static platform::OptionalText shown;
-  return shown;
-}
-
 CRequestInfo RankingRequest() {
   return {.page_type = PageType::Search, .request_type = RequestType::RankingList};
 }
 
 }  // namespace
-
-platform::OptionalText CSearchPage::SearchedKeyword(const CRequestInfo& search) {
-  if (search.request_type != RequestType::Search || !search.params) return std::nullopt;
-  std::u16string_view params = *search.params;
-  const auto start = params.find(kKeywordKey);
-  if (start == params.npos) return std::nullopt;
-  params = params.substr(start + kKeywordKey.size());
-  return UrlDecodeWide(params.substr(0, params.find(u'&')));
-}
 
 int CSearchPage::Create(platform::Window& host) {
   CreateFrame(host);
@@ -59,7 +41,7 @@ int CSearchPage::Create(platform::Window& host) {
   keyword_box_.SetHint(Format(u"%d个视频", model.video_count.featured_total));
   search_button_.Create(host);
   search_button_.SetCopyBackground(true);
-  InitSkinButton(search_button_, CMD_DO_SEARCH, SkinFile(u"BtnSearchCtrlNormal.png"),
+  InitSkinButton(search_button_, CMD_SUBMIT_SEARCH, SkinFile(u"BtnSearchCtrlNormal.png"),
                  SkinFile(u"BtnSearchCtrlSel.png"));
   for (CSkinLabel* label : {&result_text_, &list_title_}) {
     label->Create(host);
@@ -91,12 +73,8 @@ int CSearchPage::Create(platform::Window& host) {
 }
 
 bool CSearchPage::ModelHoldsOwnList() {
-  const CVideoListModel& shared = CDataCenter::GetInstance().video_list;
   const CRequestInfo* current = CNavHistory::GetInstance().GetCurrent();
-  if (!current) return false;
-  if (current->request_type == RequestType::RankingList)
-    return shared.kind == VideoListKind::Ranking;
-  return shared.kind == VideoListKind::Search && ShownSearch() == current->params;
+  return current && CDataCenter::GetInstance().video_list.Holds(*current);
 }
 
 void CSearchPage::LayoutContent(const Rect& page) {
@@ -177,8 +155,7 @@ int CSearchPage::FillList() {
     list_title_.SetText(u"热门排行");
     list_title_.Redraw();
   } else {
-    ShownSearch() = current->params;
-    keyword_box_.SetText(SearchedKeyword(*current));
+    keyword_box_.SetText(current->list_key);
     keyword_box_.Layout();
     keyword_box_.Redraw();
     if (model.items.empty()) {

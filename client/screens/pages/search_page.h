@@ -14,8 +14,6 @@ namespace vemla {
 
 class CSearchPage : public CFramedPage, private ListRole, private FormRole, private KeywordRole {
  public:
-  static constexpr int CMD_DO_SEARCH = 4;
-
   CSearchPage() : CFramedPage({.back = false, .title = u"搜索"}) {}
 
   int Create(platform::Window& host) override;
@@ -29,9 +27,6 @@ class CSearchPage : public CFramedPage, private ListRole, private FormRole, priv
   const CSkinLabel& result_text() const { return result_text_; }
   const CSkinLabel& list_title() const { return list_title_; }
   const CKeywordList& keyword_links() const { return keyword_links_; }
-
-  /// The keyword of a search descriptor, as the user wrote it; none for another descriptor.
-  static platform::OptionalText SearchedKeyword(const CRequestInfo& search);
 
  private:
   /// Searches for the keyword in the box.

@@ -7,8 +7,6 @@
 
 namespace vemla {
 
-enum SettingsCommand { CMD_CLEAR_CACHE = 26, CMD_CHECK_UPGRADE = 27 };
-
 class CSettingsPage : public CFramedPage {
  public:
   CSettingsPage() : CFramedPage({.content_panel = true, .title = u"设置"}) {}

@@ -6,6 +6,7 @@
 #include "client/model/transfer_records.h"
 #include "client/net/transfers/upgrade_download_task.h"
 #include "client/screens/pages/page.h"
+#include "client/screens/pages/page_commands.h"
 #include "client/ui/progress_bar.h"
 #include "client/ui/skin_image.h"
 #include "client/ui/skin_label.h"
@@ -13,20 +14,25 @@
 
 namespace vemla {
 
-enum UpgradeCommand { CMD_CANCEL_UPGRADE = 28 };
-
 class CUpgradeDownloadPage : public CPage, private UpgradeRole {
  public:
   /// The package's name, with what the version may hold that no file name can left out.
   static std::u16string PackageName(const OptionalText& version);
 
   ~CUpgradeDownloadPage() override { task_.Stop(); }
+  /// The download stops with the page's release: at shut-down the page is destroyed only after
+  /// the model and the connections that the task uses.
+  void Release() override {
+    task_.Stop();
+    CPage::Release();
+  }
 
   int Create(platform::Window& host) override;
   void Layout() override;
   UpgradeRole* upgrade() override { return this; }
 
   const CUpgradePackageInfo& package() const { return package_; }
+  bool downloading() const { return task_.running(); }
 
  private:
   bool IsCurrentEnd() override { return ++ends_ == starts_; }

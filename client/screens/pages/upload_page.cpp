@@ -158,7 +158,9 @@ void CUploadPage::ShootVideo() {
 
 void CUploadPage::SelectFile() {
   const auto watch = Watch();
-  const OptionalText chosen = platform::PickFile(u"选择视频", u"All Files (*.*)");
+  // Where the camera puts what it shoots.
+  const OptionalText chosen =
+      platform::PickFile(u"选择视频", u"All Files (*.*)", platform::kDocumentsFolder);
   if (chosen && !watch.expired()) TakeFile(*chosen);
 }
 

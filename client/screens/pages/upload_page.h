@@ -10,13 +10,6 @@
 
 namespace vemla {
 
-enum UploadFormCommand {
-  CMD_SHOOT = 19,
-  CMD_SELECT_FILE = 20,
-  CMD_SUBMIT_UPLOAD = 21,
-  CMD_CHOOSE_CHANNEL = 22,
-};
-
 /// What the camera program's exit status means.
 enum class CameraResult { Captured = 0, Cancelled = 1 };
 

@@ -23,14 +23,14 @@ struct ActionButton {
 
 // In the order of CVideoDetailPage::Action.
 constexpr ActionButton kActionButtons[] = {
-    {5, u"BtnFluencyNormal.png", u"BtnFluencySel.png", u"BtnFluencyDisable.png"},
-    {6, u"BtnClearNormal.png", u"BtnClearSel.png", u"BtnClearDisable.png"},
-    {7, u"BtnDownloadNormal.png", u"BtnDownloadSel.png", u"BtnDownloadDisable.png"},
-    {8, u"BtnShareNormal.png", u"BtnShareSel.png", u"BtnShareDisable.png"},
-    {9, u"BtnCollectNormal.png", u"BtnCollectSel.png", u"BtnCollectDisable.png"},
-    {10, u"BtnCommentNormal.png", u"BtnCommentSel.png", {}},
-    {11, u"Up.png", u"UpSel.png", u"UpDisable.png"},
-    {12, u"Down.png", u"DownSel.png", u"DownDisable.png"},
+    {CMD_PLAY_FLUENT, u"BtnFluencyNormal.png", u"BtnFluencySel.png", u"BtnFluencyDisable.png"},
+    {CMD_PLAY_CLEAR, u"BtnClearNormal.png", u"BtnClearSel.png", u"BtnClearDisable.png"},
+    {CMD_DOWNLOAD, u"BtnDownloadNormal.png", u"BtnDownloadSel.png", u"BtnDownloadDisable.png"},
+    {CMD_SHARE, u"BtnShareNormal.png", u"BtnShareSel.png", u"BtnShareDisable.png"},
+    {CMD_COLLECT, u"BtnCollectNormal.png", u"BtnCollectSel.png", u"BtnCollectDisable.png"},
+    {CMD_COMMENTS, u"BtnCommentNormal.png", u"BtnCommentSel.png", {}},
+    {CMD_DIG, u"Up.png", u"UpSel.png", u"UpDisable.png"},
+    {CMD_BURY, u"Down.png", u"DownSel.png", u"DownDisable.png"},
 };
 static_assert(std::size(kActionButtons) == CVideoDetailPage::kActions);
 

@@ -70,17 +70,9 @@ int CVideoListPages::Create(platform::Window& host) {
 }
 
 bool CVideoListPages::ModelHoldsOwnList() const {
-  const CVideoListModel& shared = CDataCenter::GetInstance().video_list;
-  switch (kind_.type) {
-    case PageType::Featured: return shared.kind == VideoListKind::Featured;
-    case PageType::VideoList: {
-      const CRequestInfo* current = CNavHistory::GetInstance().GetCurrent();
-      const auto wanted = Format(u"columnid=%s&", shared.type_text);
-      return shared.kind == VideoListKind::Channel && current && current->params &&
-             current->params->starts_with(wanted);
-    }
-    default: return true;
-  }
+  const CRequestInfo* current = CNavHistory::GetInstance().GetCurrent();
+  return kind_.source != VideoSource::SharedList ||
+         (current && CDataCenter::GetInstance().video_list.Holds(*current));
 }
 
 void CVideoListPages::LayoutContent(const Rect& page) { list_.SetRect(page_frame::List(page)); }

@@ -30,18 +30,39 @@ TEST(VideoDetailTextTest, DescriptionAndTagsAsTheDescriptionShowsThem) {
   }
 }
 
-TEST(SearchKeywordTest, TheKeywordComesBackAsItWasWritten) {
-  for (const std::u16string keyword : {u"熊猫", u"abc 123", u"C++ & 100%"}) {
-    CRequestInfo search;
-    BuildSearchRequest(search, keyword, 0);
-    EXPECT_EQ(CSearchPage::SearchedKeyword(search), keyword);
-    CRequestInfo later;
-    BuildSearchPageRequest(later, search, 2);
-    EXPECT_EQ(CSearchPage::SearchedKeyword(later), keyword);
-  }
+TEST(VideoListModelTest, HoldsTheListThatARequestAsksForWhicheverPageCameLast) {
+  const auto request = [](auto build, auto... arguments) {
+    CRequestInfo built;
+    build(built, arguments...);
+    return built;
+  };
+  const CRequestInfo search = request(BuildSearchRequest, u"C++ & 100%", 0);
+  const CRequestInfo later_page = request(BuildSearchPageRequest, search, 2);
+  const CRequestInfo other_search = request(BuildSearchRequest, u"熊猫", 0);
+  const CRequestInfo channel = request(BuildColumnRequest, u"7", 0);
+  const CRequestInfo other_channel = request(BuildColumnRequest, u"8", 3);
+  const CRequestInfo featured = request(BuildIndexRequest, 2);
   const CRequestInfo ranking = {.page_type = PageType::Search,
                                 .request_type = RequestType::RankingList};
-  EXPECT_EQ(CSearchPage::SearchedKeyword(ranking), std::nullopt);
+  const struct {
+    CVideoListModel held;
+    const CRequestInfo& asked;
+    bool holds;
+  } cases[] = {
+      {{.kind = VideoListKind::Search, .searched = u"C++ & 100%"}, search, true},
+      {{.kind = VideoListKind::Search, .searched = u"C++ & 100%"}, later_page, true},
+      {{.kind = VideoListKind::Search, .searched = u"C++ & 100%"}, other_search, false},
+      {{.kind = VideoListKind::Search, .searched = u"C++ & 100%"}, ranking, false},
+      {{.kind = VideoListKind::Channel, .type_text = u"7"}, channel, true},
+      {{.kind = VideoListKind::Channel, .type_text = u"7"}, other_channel, false},
+      {{.kind = VideoListKind::Channel, .type_text = u"7"}, featured, false},
+      {{.kind = VideoListKind::Featured, .type_text = u"index"}, featured, true},
+      {{.kind = VideoListKind::Ranking}, ranking, true},
+      {{.kind = VideoListKind::Ranking}, search, false},
+  };
+  for (const auto& [held, asked, holds] : cases) {
+    EXPECT_EQ(held.Holds(asked), holds) << platform::ToUtf8(OrEmpty(asked.params));
+  }
 }
 
 class VideoDetailPageTest : public ::testing::Test {

@@ -80,7 +80,8 @@ TEST_F(InputDialogTest, DigitsOnlyTakeDigits) {
 
 TEST_F(InputDialogTest, ARefusedEntryStaysToBeCorrected) {
   std::u16string refusal;
-  platform::Image masked;
+  std::u16string kept;
+  std::u16string shown;
   steps_.Then([] {
     Type(u"abc");
     Press(Key::Enter);
@@ -96,15 +97,21 @@ TEST_F(InputDialogTest, ARefusedEntryStaysToBeCorrected) {
   steps_.Step(
       "the dialog again", [] { return ShownMessage() == nullptr; },
       [&] {
-        masked = platform::robot::Screenshot();
+        const auto* dialog = dynamic_cast<const CInputDlg*>(platform::Screen::ActiveDialog());
+        ASSERT_NE(dialog, nullptr);
+        kept = dialog->box().text();
+        shown = dialog->box().shown();
         Type(u"abcd");
         Press(Key::Enter);
       });
   const Entry entry = RunDialog(std::nullopt, EditStyle::Password, ValidationKind::Password);
   EXPECT_EQ(refusal, u"密码长度要在4-12之间");
+  // The refused password stays in the box, and shows only as masks of its length.
+  EXPECT_EQ(kept, u"abc");
+  EXPECT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown.find_first_of(u"abc"), std::u16string::npos);
   EXPECT_EQ(entry.result, 0);
   EXPECT_EQ(entry.text, u"abcd");
-  ASSERT_TRUE(masked.SavePng(::testing::TempDir() + "input_dialog.png"));
 }
 
 }  // namespace

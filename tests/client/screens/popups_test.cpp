@@ -123,29 +123,71 @@ TEST_F(PopupsTest, TheBackdropIsTheOwnerDimmedOverBlack) {
   });
 }
 
+/// The columns of the title band that hold white, the title's colour: the first and the last.
+std::optional<std::pair<int, int>> WhiteColumns(const platform::Image& shot, const Rect& band) {
+  std::optional<std::pair<int, int>> found;
+  for (int y = band.top; y < band.bottom; ++y) {
+    for (int x = band.left; x < band.right; ++x) {
+      if (shot.PixelAt(OnScreen({x, y})) != platform::kWhite) continue;
+      found = found ? std::pair(std::min(found->first, x), std::max(found->second, x))
+                    : std::pair(x, x);
+    }
+  }
+  return found;
+}
+
 TEST_F(PopupsTest, MenusAnswerWithTheTappedButtonAndQuestionsShowTheirText) {
   const Rect frame = PopupFrame(kFrame);
-  const int row_top = frame.top + (frame.height() - 133) / 2 + 46;
-  const Point exit_button = OnScreen({frame.left + 72 + 40, row_top + 40});
-  const Point no_button = OnScreen({frame.left + 231 + 40, row_top + 40});
-  int exit = 0, question = 0;
-  platform::Image shown;
-  owner_.Run([&] {
-    exit = WhileOpen([&] { Tap(exit_button); },
-                     [&] { return ShowFinderPopup(owner_, PopupType::Exit); });
-    question = WhileOpen(
-        [&] {
-          Settle();
-          shown = platform::robot::Screenshot();
-          Tap(no_button);
-        },
-        [&] { return ShowQuestionPopup(owner_, u"正在下载更新软件，是否取消？"); });
-  });
-  EXPECT_EQ(exit, CMD_EXIT);
-  EXPECT_EQ(question, CMD_CANCEL);
-  ASSERT_TRUE(shown.SavePng(::testing::TempDir() + "question_popup.png"));
-  // The title's white text shows in its band; the dimmed backdrop shows around the frame.
-  EXPECT_NE(shown.PixelAt(OnScreen({frame.left - 5, frame.top - 40})), Backdrop::kColor);
+  const auto button = [](PopupType type, std::size_t index) {
+    return OnScreen(testing::MenuButton(type, index));
+  };
+  // The popup, the button tapped, the answer and the title that it shows.
+  const struct {
+    PopupType type;
+    std::u16string question;
+    std::size_t tapped;
+    int answer;
+    std::u16string title;
+  } cases[] = {
+      {PopupType::Exit, {}, 0, CMD_EXIT, u"您确定要退出栗舟？"},
+      {PopupType::Exit, {}, 1, CMD_CANCEL, u"您确定要退出栗舟？"},
+      {PopupType::Question, u"正在下载更新软件，是否取消？", 0, CMD_YES, {}},
+      {PopupType::Question, u"更新文件中断，是否继续？", 1, CMD_CANCEL, {}},
+  };
+  for (const auto& [type, question, tapped, answer, title] : cases) {
+    SCOPED_TRACE(platform::ToUtf8(question.empty() ? title : question));
+    int result = 0;
+    platform::Image shown;
+    owner_.Run([&] {
+      result = WhileOpen(
+          [&] {
+            Settle();
+            shown = platform::robot::Screenshot();
+            Tap(button(type, tapped));
+          },
+          [&] {
+            return type == PopupType::Question ? ShowQuestionPopup(owner_, question)
+                                               : ShowFinderPopup(owner_, type);
+          });
+    });
+    EXPECT_EQ(result, answer);
+    // The text, whole and centred in its band: its ink starts where its centred advance starts
+    // and ends within it, less than a character short, since the full-width "？" at its end
+    // draws on the left of its cell.
+    const std::u16string& text = question.empty() ? title : question;
+    const Rect band = TitleBand(frame);
+    const auto white = WhiteColumns(shown, band);
+    ASSERT_TRUE(white);
+    constexpr int kHeight = 24;
+    const int width = platform::Font{kHeight, platform::Font::kHeavy}.Width(text);
+    const int left = band.center().x - width / 2;
+    EXPECT_NEAR(white->first, left, 3);
+    EXPECT_LE(white->second, left + width + 1);
+    EXPECT_GT(white->second - white->first + 1, width - kHeight);
+    // Around the frame, the owner dimmed.
+    const Color dimmed = shown.PixelAt(OnScreen({frame.left - 5, frame.top - 5}));
+    EXPECT_NEAR(dimmed.argb & 0xFF, (Backdrop::kColor.argb & 0xFF) * 125 / 255, 1);
+  }
 }
 
 TEST_F(PopupsTest, TheChannelChoiceCentresItsChoicesUnderItsTitleAndAnswersTheIndex) {

@@ -8,6 +8,7 @@
 #include "client/screens/upgrade_reminder.h"
 #include "tests/client/screens/shell_fixture.h"
 #include "tests/support/scratch_home.h"
+#include "tests/support/scripted_server.h"
 
 namespace vemla {
 namespace {
@@ -51,6 +52,27 @@ TEST(UpgradeReminderTest, TheSameVersionIsOfferedAgainOnlyFifteenDaysLater) {
     EXPECT_EQ(CheckUpgradeReminder({.version = version, .timestamp = timestamp}), offered)
         << platform::ToUtf8(timestamp);
   }
+}
+
+TEST(UpgradePageTest, ItsReleaseStopsTheDownload) {
+  // At shut-down the page is released first and destroyed only after the model that the task
+  // reads: the task must not outlive the release.
+  const testing_support::ScratchHome home;
+  testing_support::ScriptedServer server;
+  server.Answer(testing_support::RawReply::Silence());
+  CDataCenter::GetInstance().upgrade.info.download_url =
+      platform::FromUtf8(server.Url("/package.cab"));
+  const testing_support::HeadlessScreen screen;
+  Backdrop backdrop;
+  backdrop.Run([&] {
+    CUpgradeDownloadPage page;
+    page.Create(backdrop);
+    ASSERT_TRUE(testing_support::Eventually([&] { return !server.requests().empty(); }));
+    EXPECT_TRUE(page.downloading());
+    page.Release();
+    EXPECT_FALSE(page.downloading());
+  });
+  CDataCenter::DestroyInstance();
 }
 
 TEST(UpgradePageTest, ThePackageIsNamedForTheVersionWithoutWhatNoNameHolds) {

@@ -30,7 +30,9 @@ class VideoListPagesTest : public ::testing::Test {
   /// As Back shows the page: its entry is current and the flag says that the user came back.
   static void ComeBack(int list_position) {
     CNavHistory& history = CNavHistory::GetInstance();
-    history.SetCurrent({.page_type = PageType::Featured, .list_position = list_position},
+    history.SetCurrent({.page_type = PageType::Featured,
+                        .request_type = RequestType::Index,
+                        .list_position = list_position},
                        CNavHistory::Mode::Restart);
     history.SetCurrent({.page_type = PageType::VideoDetail}, CNavHistory::Mode::Push);
     history.GoBack();

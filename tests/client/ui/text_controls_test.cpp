@@ -170,18 +170,35 @@ TEST_F(EditTest, AWideTextScrollsSidewaysAndADragOpensNothing) {
 }
 
 TEST_F(EditTest, TheBoxMayBeGoneWhenTheDialogReturns) {
-  auto edit = std::make_unique<CSkinEdit>();
-  edit->Create(host_);
-  edit->SetRect({10, 10, 110, 50});
+  // Released meanwhile, as the page that a handler replaced: the entry no longer goes in.
+  CSkinEdit released;
+  released.Create(host_);
+  released.SetRect({10, 10, 110, 50});
+  released.SetText(u"old");
   shell_.answer = [&](OptionalText& text) {
-    edit.reset();
+    released.Release();
     text = u"new";
     return 0;
   };
-  edit->OnPenDown(At(50, 30));
-  CSkinEdit* const raw = edit.get();
+  released.OnPenDown(At(50, 30));
+  released.OnPenUp(At(50, 30));
+  ASSERT_EQ(shell_.calls.size(), 1u);
+  EXPECT_NE(released.GetText(), u"new");
+  EXPECT_EQ(released.host(), nullptr);
+
+  // Destroyed meanwhile: the box touches nothing of itself, which AddressSanitizer would see.
+  auto destroyed = std::make_unique<CSkinEdit>();
+  destroyed->Create(host_);
+  destroyed->SetRect({10, 10, 110, 50});
+  shell_.answer = [&](OptionalText& text) {
+    destroyed.reset();
+    text = u"new";
+    return 0;
+  };
+  destroyed->OnPenDown(At(50, 30));
+  CSkinEdit* const raw = destroyed.get();
   raw->OnPenUp(At(50, 30));
-  EXPECT_EQ(edit, nullptr);
+  EXPECT_EQ(shell_.calls.size(), 2u);
 }
 
 TEST_F(TextControlsTest, ATextPanelSendsItsIdForATapInside) {
