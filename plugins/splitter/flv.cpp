@@ -1,6 +1,7 @@
 #include "plugins/splitter/flv.h"
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "plugins/splitter/audio_specific_config.h"
@@ -232,6 +233,21 @@ Result FlvReadPacket(CFlvFormat& flv, FormatReader& reader, MediaPacket& packet)
   }
 }
 
+/// How far back in time a walk for the sound playing at a picture goes before it gives up.
+constexpr int64_t kSoundAheadMilliseconds = 10000;
+/// The first piece read for it, which doubles up to the largest.
+constexpr int64_t kFirstWalkPiece = 64 * 1024;
+constexpr int64_t kLargestWalkPiece = 4 * 1024 * 1024;
+
+/// Seeks to a place where a seek may land, with the bytes just before it read on the way: the walk
+/// back for the sound playing there then finds them at hand, and a network stream is asked once.
+bool SeekToPlace(CFlvFormat& flv, int64_t position) {
+  FormatReader& reader = flv.reader();
+  const int64_t before = std::max(flv.data_offset, position - kFirstWalkPiece);
+  if (before < position && reader.Seek(before)) std::ignore = reader.PeekBuffer(1);
+  return reader.Seek(position);
+}
+
 /// Where a seek may land, as a scan finds it: the last key picture that is no sequence header or
 /// end of sequence, and the last sound, for a file without pictures.
 struct Targets {
@@ -299,7 +315,7 @@ std::optional<int64_t> LastNotAfter(CFlvFormat& flv, Ticks time, bool has_video)
 int64_t NotAfter(CFlvFormat& flv, int64_t landing, Ticks time, bool has_video) {
   FormatReader& reader = flv.reader();
   const auto later = [&](int64_t position) {
-    if (!reader.Seek(position)) return false;
+    if (!SeekToPlace(flv, position)) return false;
     const std::optional<TagHeader> tag = ReadTagHeader(reader);
     return tag && TicksFrom(int64_t{tag->time} - flv.time_base) > time;
   };
@@ -314,12 +330,6 @@ int64_t NotAfter(CFlvFormat& flv, int64_t landing, Ticks time, bool has_video) {
   if (!reader.Seek(from)) return landing;
   return LastNotAfter(flv, time, has_video).value_or(from);
 }
-
-/// How far back in time a walk for the sound playing at a picture goes before it gives up.
-constexpr int64_t kSoundAheadMilliseconds = 10000;
-/// The first piece read for it, which doubles up to the largest.
-constexpr int64_t kFirstWalkPiece = 64 * 1024;
-constexpr int64_t kLargestWalkPiece = 4 * 1024 * 1024;
 
 /// Where to read from so that the sound playing when the picture at `landing` is seen comes too:
 /// a recorder may lay its sound ahead of the pictures, before them in the file. Walks back by the
@@ -381,7 +391,7 @@ Result FlvSeek(CFlvFormat& flv, const SeekRequest& request) {
     start = current;
     start_is_target = current == flv.data_offset;
   }
-  if (!reader.Seek(start)) {
+  if (!SeekToPlace(flv, start)) {
     start = flv.data_offset;
     start_is_target = true;
     if (!reader.Seek(start)) return Result::NotSupported;
@@ -399,7 +409,7 @@ Result FlvSeek(CFlvFormat& flv, const SeekRequest& request) {
   }
   // Each stream resumes at what plays when the picture landed on is seen.
   std::optional<TagHeader> picture;
-  if (landing && Format_FindStream(flv, kFlvAudioStream) && reader.Seek(*landing)) {
+  if (landing && Format_FindStream(flv, kFlvAudioStream) && SeekToPlace(flv, *landing)) {
     picture = ReadTagHeader(reader);
     if (picture && picture->type != kVideoTag) picture.reset();
   }

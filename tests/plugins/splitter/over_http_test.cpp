@@ -60,40 +60,51 @@ TEST(ReadersOverHttp, PlayAndSeekAsFromAFile) {
   }
 }
 
-TEST(ReadersOverHttp, AnFlvSeekFindsSoundLaidAheadInAFewRequests) {
+TEST(ReadersOverHttp, AnFlvSeekFindsTheSoundPlayingAtItsPictureInAFewRequests) {
   plugins::network::HttpRegister();
   splitter::FlvRegister();
   const ClipFolder folder;
-  // A second's sound ahead of pictures of some 80 KB, more than a reader keeps behind it.
-  const auto path = folder.Make("ahead.flv",
-                                "-f lavfi -i testsrc2=size=1280x720:rate=25 -f lavfi -i sine -t 4 "
-                                "-c:v libx264 -preset ultrafast -qp 0 -g 25 -c:a libmp3lame "
-                                "-audio_preload 1000000");
-  const std::vector<uint8_t> bytes = ReadAll(path);
-  ScriptedServer server;
-  server.AnswerWith(RangedFile({bytes.begin(), bytes.end()}));
-  Opened file(path);
-  Opened http(server.Url("/ahead.flv"));
-  ASSERT_TRUE(file.ok());
-  ASSERT_TRUE(http.ok());
-  // Read to the end, so that the seek goes back from an entry of the index of key pictures.
-  http.Read();
-  file.Read();
-  const size_t before = server.requests().size();
-  // The same position for both: over the network the duration is only estimated.
-  const engine::SeekRequest request{.time = engine::kTicksPerSecond,
-                                    .position = std::ssize(bytes) / 4};
-  for (Opened* opened : {&file, &http}) {
-    ASSERT_EQ(opened->demuxer().Seek(request), engine::Result::Ok);
+  // Pictures of some 80 KB. The seek goes back to two key pictures that lie beyond what the reader
+  // keeps behind it, a request each. Interleaved, the sound playing at the one landed on lies just
+  // before it, and costs no request of its own; laid a second ahead, it lies some 2 MB before,
+  // read back in pieces that double, where a tag at a time would cost some 40 requests.
+  const struct {
+    const char* name;
+    const char* layout;
+    size_t most_requests;
+  } layouts[] = {{"even.flv", "", 2}, {"ahead.flv", "-audio_preload 1000000", 6}};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    const auto path =
+        folder.Make(layout.name, std::string("-f lavfi -i testsrc2=size=1280x720:rate=25 "
+                                             "-f lavfi -i sine -t 8 -c:v libx264 -preset "
+                                             "ultrafast -qp 0 -g 25 -c:a libmp3lame ") +
+                                     layout.layout);
+    const std::vector<uint8_t> bytes = ReadAll(path);
+    ScriptedServer server;
+    server.AnswerWith(RangedFile({bytes.begin(), bytes.end()}));
+    Opened file(path);
+    Opened http(server.Url("/clip.flv"));
+    ASSERT_TRUE(file.ok());
+    ASSERT_TRUE(http.ok());
+    // Read to the end, so that the seek goes back from an entry of the index of key pictures.
+    http.Read();
+    file.Read();
+    const size_t before = server.requests().size();
+    // The same position for both: over the network the duration is only estimated.
+    const engine::SeekRequest request{.time = engine::kTicksPerSecond * 5 / 2,
+                                      .position = std::ssize(bytes) * 3 / 8};
+    for (Opened* opened : {&file, &http}) {
+      ASSERT_EQ(opened->demuxer().Seek(request), engine::Result::Ok);
+    }
+    const std::vector<ReadPacket> after = http.Read(40);
+    const size_t asked = server.requests().size() - before;
+    const std::vector<ReadPacket> after_file = file.Read(40);
+    ASSERT_EQ(after.size(), after_file.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].time, after_file[i].time) << i;
+    ASSERT_FALSE(after.empty());
+    EXPECT_LE(asked, layout.most_requests);
   }
-  const std::vector<ReadPacket> after = http.Read(40);
-  const size_t asked = server.requests().size() - before;
-  const std::vector<ReadPacket> after_file = file.Read(40);
-  ASSERT_EQ(after.size(), after_file.size());
-  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].time, after_file[i].time) << i;
-  ASSERT_FALSE(after.empty());
-  // Read back one tag at a time, the bytes before would cost some 40.
-  EXPECT_LE(asked, 6u);
 }
 
 /// Packet by packet: the same times and the same bytes.
