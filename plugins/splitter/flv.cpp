@@ -248,22 +248,32 @@ bool SeekToPlace(CFlvFormat& flv, int64_t position) {
   return reader.Seek(position);
 }
 
+/// A tag where a seek may land, and its time.
+struct Place {
+  int64_t position = 0;
+  Ticks time = 0;
+};
+
 /// Where a seek may land, as a scan finds it: the last key picture that is no sequence header or
 /// end of sequence, and the last sound, for a file without pictures.
 struct Targets {
-  std::optional<int64_t> picture, sound;
+  std::optional<Place> picture, sound;
   bool saw_pictures = false;
 
-  std::optional<int64_t> Best(bool has_video) const {
+  std::optional<Place> Best(bool has_video) const {
     return has_video || saw_pictures ? picture : sound;
   }
 };
+
+Ticks TagTime(CFlvFormat& flv, const TagHeader& tag) {
+  return TicksFrom(int64_t{tag.time} - flv.time_base);
+}
 
 void Consider(CFlvFormat& flv, FormatReader& reader, const TagHeader& tag, Targets& targets) {
   const std::optional<uint8_t> flags = reader.ReadByte();
   if (!flags) return;
   if (tag.type == kAudioTag) {
-    targets.sound = tag.position;
+    targets.sound = {tag.position, TagTime(flv, tag)};
     return;
   }
   targets.saw_pictures = true;
@@ -272,7 +282,7 @@ void Consider(CFlvFormat& flv, FormatReader& reader, const TagHeader& tag, Targe
     const std::optional<uint8_t> avc_packet = reader.ReadByte();
     if (!avc_packet || static_cast<AvcPacket>(*avc_packet) != AvcPacket::Nalu) return;
   }
-  targets.picture = tag.position;
+  targets.picture = {tag.position, TagTime(flv, tag)};
   flv.last_key = tag.position;
   FlvAddKeyframe(flv, tag.position);
 }
@@ -295,7 +305,7 @@ Targets Scan(CFlvFormat& flv, std::optional<int64_t> until, bool has_video) {
 }
 
 /// From the reader's position on, the last place to land whose tag is not later than `time`.
-std::optional<int64_t> LastNotAfter(CFlvFormat& flv, Ticks time, bool has_video) {
+std::optional<Place> LastNotAfter(CFlvFormat& flv, Ticks time, bool has_video) {
   FormatReader& reader = flv.reader();
   Targets targets;
   for (;;) {
@@ -303,7 +313,7 @@ std::optional<int64_t> LastNotAfter(CFlvFormat& flv, Ticks time, bool has_video)
     const std::optional<TagHeader> tag = ReadTagHeader(reader);
     if (!tag) break;
     if (tag->size == 0) continue;
-    if (IsAudioOrVideo(*tag) && TicksFrom(int64_t{tag->time} - flv.time_base) > time) break;
+    if (IsAudioOrVideo(*tag) && TagTime(flv, *tag) > time) break;
     const Section body(reader, tag->size);
     if (IsAudioOrVideo(*tag)) Consider(flv, reader, *tag, targets);
   }
@@ -311,15 +321,17 @@ std::optional<int64_t> LastNotAfter(CFlvFormat& flv, Ticks time, bool has_video)
 }
 
 /// A position stands for a time only as far as the bytes come evenly: where the place found lies
-/// after the time, the last one before it.
-int64_t NotAfter(CFlvFormat& flv, int64_t landing, Ticks time, bool has_video) {
+/// after the time, the last one before it. The place's time, where a scan read it, spares going
+/// back for it.
+int64_t NotAfter(CFlvFormat& flv, int64_t landing, std::optional<Ticks> landing_time, Ticks time,
+                 bool has_video) {
   FormatReader& reader = flv.reader();
   const auto later = [&](int64_t position) {
     if (!SeekToPlace(flv, position)) return false;
     const std::optional<TagHeader> tag = ReadTagHeader(reader);
-    return tag && TicksFrom(int64_t{tag->time} - flv.time_base) > time;
+    return tag && TagTime(flv, *tag) > time;
   };
-  if (!later(landing)) return landing;
+  if (landing_time ? *landing_time <= time : !later(landing)) return landing;
   int64_t from = flv.data_offset;
   for (auto entry = flv.index.rbegin(); entry != flv.index.rend(); ++entry) {
     if (*entry < landing && !later(*entry)) {
@@ -328,7 +340,8 @@ int64_t NotAfter(CFlvFormat& flv, int64_t landing, Ticks time, bool has_video) {
     }
   }
   if (!reader.Seek(from)) return landing;
-  return LastNotAfter(flv, time, has_video).value_or(from);
+  const std::optional<Place> last = LastNotAfter(flv, time, has_video);
+  return last ? last->position : from;
 }
 
 /// Where to read from so that the sound playing when the picture at `landing` is seen comes too:
@@ -398,14 +411,21 @@ Result FlvSeek(CFlvFormat& flv, const SeekRequest& request) {
   }
   const bool has_video = Format_FindStream(flv, kFlvVideoStream) != nullptr;
   const std::optional<int64_t> known_key = flv.last_key;
-  std::optional<int64_t> landing = Scan(flv, target, has_video).Best(has_video);
+  std::optional<int64_t> landing;
+  std::optional<Ticks> landing_time;  // Where a scan found the place.
+  const auto scanned = [&](const std::optional<Place>& place) {
+    if (!place) return;
+    landing = place->position;
+    landing_time = place->time;
+  };
+  scanned(Scan(flv, target, has_video).Best(has_video));
   if (!landing && start_is_target) landing = start;
   // The scan began mid-file: the last key picture read before it, if that isn't past the target.
   if (!landing && known_key && *known_key <= target) landing = known_key;
   // No key picture between a mid-file start and the target: the next one after it will do.
-  if (!landing) landing = Scan(flv, std::nullopt, has_video).Best(has_video);
+  if (!landing) scanned(Scan(flv, std::nullopt, has_video).Best(has_video));
   if (landing && request.time >= 0 && request.previous_key) {
-    landing = NotAfter(flv, *landing, request.time, has_video);
+    landing = NotAfter(flv, *landing, landing_time, request.time, has_video);
   }
   // Each stream resumes at what plays when the picture landed on is seen.
   std::optional<TagHeader> picture;

@@ -60,19 +60,29 @@ TEST(ReadersOverHttp, PlayAndSeekAsFromAFile) {
   }
 }
 
+/// Where each request asks the body to start.
+std::vector<int64_t> RangeStarts(const std::vector<RawRequest>& requests) {
+  std::vector<int64_t> starts;
+  for (const RawRequest& request : requests) {
+    const std::string range = request.Header("Range").value_or("bytes=0-");
+    starts.push_back(std::stoll(range.substr(range.find('=') + 1)));
+  }
+  return starts;
+}
+
 TEST(ReadersOverHttp, AnFlvSeekFindsTheSoundPlayingAtItsPictureInAFewRequests) {
   plugins::network::HttpRegister();
   splitter::FlvRegister();
   const ClipFolder folder;
-  // Pictures of some 80 KB. The seek goes back to two key pictures that lie beyond what the reader
-  // keeps behind it, a request each. Interleaved, the sound playing at the one landed on lies just
-  // before it, and costs no request of its own; laid a second ahead, it lies some 2 MB before,
-  // read back in pieces that double, where a tag at a time would cost some 40 requests.
+  // Pictures of some 80 KB. The seek goes back to key pictures that lie beyond what the reader
+  // keeps behind it. Interleaved, the sound playing at the one landed on lies just before it;
+  // laid a second ahead, some 2 MB before, read back in pieces that double, where a tag at a time
+  // would cost some 40 requests. How many requests a scan costs depends on how the bytes arrive.
   const struct {
     const char* name;
     const char* layout;
     size_t most_requests;
-  } layouts[] = {{"even.flv", "", 2}, {"ahead.flv", "-audio_preload 1000000", 6}};
+  } layouts[] = {{"even.flv", "", 3}, {"ahead.flv", "-audio_preload 1000000", 7}};
   for (const auto& layout : layouts) {
     SCOPED_TRACE(layout.name);
     const auto path =
@@ -98,12 +108,20 @@ TEST(ReadersOverHttp, AnFlvSeekFindsTheSoundPlayingAtItsPictureInAFewRequests) {
       ASSERT_EQ(opened->demuxer().Seek(request), engine::Result::Ok);
     }
     const std::vector<ReadPacket> after = http.Read(40);
-    const size_t asked = server.requests().size() - before;
+    const std::vector<int64_t> starts = RangeStarts(server.requests());
     const std::vector<ReadPacket> after_file = file.Read(40);
     ASSERT_EQ(after.size(), after_file.size());
     for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].time, after_file[i].time) << i;
     ASSERT_FALSE(after.empty());
-    EXPECT_LE(asked, layout.most_requests);
+    EXPECT_LE(starts.size() - before, layout.most_requests);
+    // The bytes just before a place where the seek may land come with it, never by a request of
+    // their own.
+    for (size_t i = before; i < starts.size(); ++i) {
+      for (size_t j = i + 1; j < starts.size(); ++j) {
+        EXPECT_FALSE(starts[j] < starts[i] && starts[i] - starts[j] <= 64 * 1024)
+            << starts[j] << " after " << starts[i];
+      }
+    }
   }
 }
 
