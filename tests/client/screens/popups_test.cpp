@@ -154,7 +154,8 @@ TEST_F(PopupsTest, MenusAnswerWithTheTappedButtonAndQuestionsShowTheirText) {
       {PopupType::Question, u"正在下载更新软件，是否取消？", 0, CMD_YES, {}},
       {PopupType::Question, u"更新文件中断，是否继续？", 1, CMD_CANCEL, {}},
   };
-  for (const auto& [type, question, tapped, answer, title] : cases) {
+  for (const auto& one : cases) {
+    const auto& [type, question, tapped, answer, title] = one;
     SCOPED_TRACE(platform::ToUtf8(question.empty() ? title : question));
     int result = 0;
     platform::Image shown;
@@ -163,11 +164,11 @@ TEST_F(PopupsTest, MenusAnswerWithTheTappedButtonAndQuestionsShowTheirText) {
           [&] {
             Settle();
             shown = platform::robot::Screenshot();
-            Tap(button(type, tapped));
+            Tap(button(one.type, one.tapped));
           },
           [&] {
-            return type == PopupType::Question ? ShowQuestionPopup(owner_, question)
-                                               : ShowFinderPopup(owner_, type);
+            return one.type == PopupType::Question ? ShowQuestionPopup(owner_, one.question)
+                                                   : ShowFinderPopup(owner_, one.type);
           });
     });
     EXPECT_EQ(result, answer);
