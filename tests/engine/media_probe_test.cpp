@@ -97,10 +97,7 @@ class FileServer : public testing_support::ScriptedServer {
     AnswerWith([this](const testing_support::RawRequest& request) {
       if (request.Line().find("/clip.flv") == std::string::npos)
         return testing_support::RawReply::Status(404);
-      size_t from = 0;
-      if (const auto range = request.Header("Range"))
-        from = std::stoul(range->substr(range->find('=') + 1));
-      from = std::min(from, bytes_.size());
+      const size_t from = std::min(request.RangeStart().value_or(0), bytes_.size());
       const std::string body = bytes_.substr(from);
       std::string headers = "Content-Type: video/x-flv\r\nAccept-Ranges: bytes\r\n";
       if (from == 0) return testing_support::RawReply::Ok(body, headers);

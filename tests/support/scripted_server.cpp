@@ -61,6 +61,12 @@ std::optional<std::string> RawRequest::Header(std::string_view name) const {
   return head.substr(start, head.find("\r\n", start) - start);
 }
 
+std::optional<std::size_t> RawRequest::RangeStart() const {
+  const std::optional<std::string> range = Header("Range");
+  if (!range) return std::nullopt;
+  return std::stoul(range->substr(range->find('=') + 1));
+}
+
 RawReply RawReply::Status(int code, std::string_view body, std::string_view headers) {
   return {"HTTP/1.1 " + std::to_string(code) +
           " Scripted\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
@@ -129,9 +135,9 @@ void ScriptedServer::Serve(int connection, const std::stop_token& stop) {
 
 ScriptedServer::Script RangedFile(std::string body) {
   return [body = std::move(body)](const RawRequest& request) {
-    const auto range = request.Header("Range");
+    const std::optional<size_t> range = request.RangeStart();
     if (!range) return RawReply::Ok(body, "Accept-Ranges: bytes\r\n");
-    const size_t start = std::stoul(range->substr(range->find('=') + 1));
+    const size_t start = *range;
     return RawReply::Status(206, std::string_view(body).substr(start),
                             "Content-Range: bytes " + std::to_string(start) + "-" +
                                 std::to_string(body.size() - 1) + "/" +

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,8 @@ struct RawRequest {
   std::string Line() const { return head.substr(0, head.find("\r\n")); }
   /// The name must match in case.
   std::optional<std::string> Header(std::string_view name) const;
+  /// The first byte that a "Range: bytes=N-..." header asks for; none without the header.
+  std::optional<std::size_t> RangeStart() const;
 
   std::string head;  ///< With its blank line.
   std::string body;

@@ -64,8 +64,7 @@ TEST(ReadersOverHttp, PlayAndSeekAsFromAFile) {
 std::vector<int64_t> RangeStarts(const std::vector<RawRequest>& requests) {
   std::vector<int64_t> starts;
   for (const RawRequest& request : requests) {
-    const std::string range = request.Header("Range").value_or("bytes=0-");
-    starts.push_back(std::stoll(range.substr(range.find('=') + 1)));
+    starts.push_back(static_cast<int64_t>(request.RangeStart().value_or(0)));
   }
   return starts;
 }

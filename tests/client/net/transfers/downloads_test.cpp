@@ -339,7 +339,7 @@ TEST_F(DownloadAnswers, NeverFinishAnotherFileAndLoseNoByte) {
 
 TEST_F(DownloadAnswers, GoOnUntilWholeFromAServerThatCapsTheirRanges) {
   server_.AnswerWith([&](const testing_support::RawRequest& request) {
-    const std::size_t first = std::stoul(request.Header("Range")->substr(6));
+    const std::size_t first = request.RangeStart().value();
     const std::size_t last = std::min(first + 9999, kServedSize - 1);
     return testing_support::RawReply::Status(
         206, std::string_view(served_).substr(first, last - first + 1),
