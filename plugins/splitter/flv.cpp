@@ -265,7 +265,9 @@ struct Targets {
   }
 };
 
-Ticks TagTime(CFlvFormat& flv, const TagHeader& tag) {
+/// A tag's time from the base as it stands: unlike TagMilliseconds, tags that a scan meets
+/// mid-file never set it.
+Ticks TagTime(const CFlvFormat& flv, const TagHeader& tag) {
   return TicksFrom(int64_t{tag.time} - flv.time_base);
 }
 
