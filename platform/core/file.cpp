@@ -1,6 +1,7 @@
 #include "platform/core/file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,11 +14,21 @@ namespace {
 
 int FlagsFor(File::Mode mode) {
   switch (mode) {
-    case File::Mode::Read: return O_RDONLY;
+    case File::Mode::Read:
+    case File::Mode::ReadGuarded: return O_RDONLY;
     case File::Mode::Replace: return O_WRONLY | O_CREAT | O_TRUNC;
-    case File::Mode::Append: return O_WRONLY | O_CREAT | O_APPEND;
+    case File::Mode::Append: return O_RDWR | O_CREAT | O_APPEND;
   }
   return O_RDONLY;
+}
+
+/// Writers may lock in either way, and the two kinds don't see each other.
+bool LockForReading(int descriptor) {
+  struct flock whole = {};
+  whole.l_type = F_RDLCK;
+  whole.l_whence = SEEK_SET;
+  return TEMP_FAILURE_RETRY(flock(descriptor, LOCK_SH | LOCK_NB)) == 0 &&
+         TEMP_FAILURE_RETRY(fcntl(descriptor, F_OFD_SETLK, &whole)) == 0;
 }
 
 }  // namespace
@@ -28,7 +39,8 @@ std::optional<File> File::Open(const std::filesystem::path& path, Mode mode) {
   constexpr mode_t kAsUmaskAllows = 0666;
   Descriptor descriptor(open(path.c_str(), FlagsFor(mode) | O_CLOEXEC, kAsUmaskAllows));
   struct stat status;
-  if (!descriptor || fstat(descriptor.number(), &status) != 0 || S_ISDIR(status.st_mode)) {
+  if (!descriptor || fstat(descriptor.number(), &status) != 0 || S_ISDIR(status.st_mode) ||
+      (mode == Mode::ReadGuarded && !LockForReading(descriptor.number()))) {
     return std::nullopt;
   }
   return File(std::move(descriptor));
@@ -68,6 +80,15 @@ std::optional<std::uint64_t> File::Size() const {
   struct stat status;
   if (fstat(descriptor_.number(), &status) != 0) return std::nullopt;
   return status.st_size;
+}
+
+std::optional<File::Version> File::CurrentVersion() const {
+  struct stat status;
+  if (fstat(descriptor_.number(), &status) != 0) return std::nullopt;
+  constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+  return Version{
+      .size = static_cast<std::uint64_t>(status.st_size),
+      .modified_ns = status.st_mtim.tv_sec * kNanosecondsPerSecond + status.st_mtim.tv_nsec};
 }
 
 bool KeepToOwner(const std::filesystem::path& path) {

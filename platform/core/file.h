@@ -33,9 +33,19 @@ class Descriptor {
 class File {
  public:
   enum class Mode {
-    Read,     ///< An existing file that is no folder.
+    Read,  ///< An existing file that is no folder.
+    /// As Read, held with the read locks of both kinds that the host has, so that a writer who
+    /// locks is refused while it is open. Fails when a writer holds a lock.
+    ReadGuarded,
     Replace,  ///< Created, or emptied.
-    Append,   ///< Created, or kept; every write goes to the end.
+    Append,   ///< Created, or kept; every write goes to the end, and it may be read.
+  };
+
+  /// What tells one version of a file from another.
+  struct Version {
+    std::uint64_t size = 0;
+    std::int64_t modified_ns = 0;
+    bool operator==(const Version&) const = default;
   };
 
   static std::optional<File> Open(const std::filesystem::path& path, Mode mode);
@@ -47,6 +57,7 @@ class File {
   [[nodiscard]] bool Seek(std::uint64_t position);
   [[nodiscard]] bool Resize(std::uint64_t size);
   [[nodiscard]] std::optional<std::uint64_t> Size() const;
+  [[nodiscard]] std::optional<Version> CurrentVersion() const;
   /// A writer must call this: some file systems report a failed write only here.
   [[nodiscard]] bool Close() { return descriptor_.Close(); }
 

@@ -39,47 +39,78 @@ ContentRange ReadContentRange(const std::optional<std::string>& header) {
   return read;
 }
 
-/// A whole video in answer: its length is the size.
-std::optional<BodyPlace> PlaceWhole(const DownloadAnswer& answer, std::uint64_t held) {
-  // An answer that gives nothing, or no size, can't make a file whole.
-  const auto size = answer.content_length;
-  if (!size || *size == 0 || held > *size) return std::nullopt;
-  return BodyPlace{.first = 0, .end = *size, .total = *size};
+/// An answer's place, or what it means when its body is not to be read.
+struct Placing {
+  std::optional<BodyPlace> place;
+  DownloadOutcome otherwise = DownloadOutcome::Failed;
+};
+
+constexpr Placing kFailed{};
+constexpr Placing kRestart{.otherwise = DownloadOutcome::Restart};
+
+/// A whole of this size can't be the video that the file began when the file holds more, or when
+/// an earlier answer gave another size.
+bool IsAnotherVersion(std::uint64_t total, const HeldFile& file) {
+  return file.held > total || (file.total && *file.total != total);
 }
 
-/// A piece in answer: it must go on from the file's end and lie inside the size that it names.
-std::optional<BodyPlace> PlacePiece(const DownloadAnswer& answer, std::uint64_t held) {
+/// A whole video in answer: its length is the size, and its first bytes repeat the file's.
+Placing PlaceWhole(const DownloadAnswer& answer, const HeldFile& file) {
+  // An answer that gives nothing, or no size, can't make a file whole.
+  const auto size = answer.content_length;
+  if (!size || *size == 0) return kFailed;
+  if (IsAnotherVersion(*size, file)) return kRestart;
+  return {.place = BodyPlace{.first = 0, .end = *size, .total = *size}};
+}
+
+/// A piece in answer: it lies inside the size that it names, begins no later than the file's end
+/// and brings something past it.
+Placing PlacePiece(const DownloadAnswer& answer, const HeldFile& file) {
   const ContentRange range = ReadContentRange(answer.content_range);
-  if (!range.first || !range.last || !range.size || *range.first != held ||
-      *range.last < *range.first || *range.last == std::numeric_limits<std::uint64_t>::max()) {
-    return std::nullopt;
+  if (!range.first || !range.last || !range.size || *range.last < *range.first ||
+      *range.last >= *range.size) {
+    return kFailed;
   }
-  if (*range.last >= *range.size) return std::nullopt;
+  if (IsAnotherVersion(*range.size, file)) return kRestart;
+  if (*range.first > file.held) return kFailed;
   // Of a body that is longer or shorter than its range, only what lies in both is the range's.
   const std::uint64_t length =
       std::min(*range.last - *range.first + 1, answer.content_length.value_or(UINT64_MAX));
-  if (length == 0) return std::nullopt;
-  return BodyPlace{.first = held, .end = held + length, .total = *range.size};
+  const std::uint64_t end = *range.first + length;
+  // One that only repeats the file would be asked for again and again.
+  if (length == 0 || (end <= file.held && end != *range.size)) return kFailed;
+  return {.place = BodyPlace{.first = *range.first, .end = end, .total = *range.size}};
+}
+
+/// Nothing lies past the file's end: whole when the file is the video, another version when the
+/// video is now shorter than the file, or of another size than it was.
+Placing PlaceNothing(const DownloadAnswer& answer, const HeldFile& file) {
+  const auto size = ReadContentRange(answer.content_range).size;
+  if (!size) return kFailed;
+  if (IsAnotherVersion(*size, file)) return kRestart;
+  return {.otherwise = file.held > 0 && *size == file.held ? DownloadOutcome::Finished
+                                                           : DownloadOutcome::Failed};
+}
+
+Placing Place(const DownloadAnswer& answer, const HeldFile& file) {
+  switch (answer.status) {
+    case kHttpOk: return PlaceWhole(answer, file);
+    case kHttpPartialContent: return PlacePiece(answer, file);
+    case kHttpRangeNotSatisfiable: return PlaceNothing(answer, file);
+    default: return kFailed;
+  }
 }
 
 }  // namespace
 
-std::optional<BodyPlace> PlaceBody(const DownloadAnswer& answer, std::uint64_t held) {
-  switch (answer.status) {
-    case kHttpOk: return PlaceWhole(answer, held);
-    case kHttpPartialContent: return PlacePiece(answer, held);
-    default: return std::nullopt;
-  }
+std::optional<BodyPlace> PlaceBody(const DownloadAnswer& answer, const HeldFile& file) {
+  return Place(answer, file).place;
 }
 
-DownloadOutcome JudgeAnswer(const DownloadAnswer& answer, std::uint64_t held, std::uint64_t came) {
-  if (answer.status == kHttpRangeNotSatisfiable) {
-    // Nothing lies past the file's end when the file is the whole video.
-    const auto size = ReadContentRange(answer.content_range).size;
-    return held > 0 && size == held ? DownloadOutcome::Finished : DownloadOutcome::Failed;
-  }
-  const auto place = PlaceBody(answer, held);
-  if (!place) return DownloadOutcome::Failed;
+DownloadOutcome JudgeAnswer(const DownloadAnswer& answer, const HeldFile& file,
+                            std::uint64_t came) {
+  const auto [place, otherwise] = Place(answer, file);
+  if (!place) return otherwise;
   if (came < place->end - place->first) return DownloadOutcome::Cut;
   // Bytes past the body's length are not the video's, and the file never takes them.
   return place->end == place->total ? DownloadOutcome::Finished : DownloadOutcome::More;

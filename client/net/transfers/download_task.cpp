@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/model/data_center.h"
@@ -32,23 +33,34 @@ std::optional<Action> CDownloadTask::Download() {
 
   const auto place = ChoosePlace(*source->folder);
   if (!place) return std::nullopt;
-  if (FinishedBefore(*place)) {
+  if (!*place) return Action::Fail;
+  if (FinishedBefore(**place)) {
     download_.done_bytes = download_.total_bytes.load();
     return Action::Finish;
   }
-  if (!CConnectionManager::GetInstance().Connect()) return Action::Fail;
-  auto file = platform::File::Open(place->temporary, platform::File::Mode::Append);
+  auto file = platform::File::Open((*place)->temporary, platform::File::Mode::Append);
   if (!file) return Action::Fail;
+  // The whole video came before a run ended: nothing is left to ask for.
+  const std::uint64_t total = download_.total_bytes;
+  if (total > 0 && file->Size() == total) return Complete(*file, **place);
+  if (!CConnectionManager::GetInstance().Connect()) return Action::Fail;
 
-  for (;;) {
+  for (bool begun_again = false;;) {
     const auto outcome = Fetch(*file, *source);
     if (!outcome) return std::nullopt;
     switch (*outcome) {
       case DownloadOutcome::More: continue;
-      case DownloadOutcome::Finished: return Complete(*file, *place);
+      case DownloadOutcome::Finished: return Complete(*file, **place);
       // What came is kept, and the rest can follow later.
       case DownloadOutcome::Cut: return Action::Pause;
       case DownloadOutcome::Failed: return Action::Fail;
+      // The video is now another than the file began: it is fetched whole, as it is now. Once
+      // per run, so that a server whose video keeps changing can't keep it going.
+      case DownloadOutcome::Restart:
+        if (std::exchange(begun_again, true) || !file->Resize(0)) return Action::Fail;
+        download_.total_bytes = 0;
+        download_.done_bytes = 0;
+        continue;
     }
   }
 }
@@ -65,10 +77,12 @@ std::optional<CDownloadTask::Source> CDownloadTask::ReadSource() {
   return source;
 }
 
-std::optional<DownloadPlace> CDownloadTask::ChoosePlace(const fs::path& folder) {
-  const auto place_of = [&](std::u16string_view name) {
-    DownloadPlace place{.final_path = folder / ToUtf8(name)};
-    place.temporary = place.final_path;
+std::optional<std::optional<DownloadPlace>> CDownloadTask::ChoosePlace(const fs::path& folder) {
+  // Through the one rule of paths: a stored name can't lead out of the home.
+  const auto place_of = [&](std::u16string_view name) -> std::optional<DownloadPlace> {
+    const auto final_path = platform::HostPath(Format(u"%s\\%s", download_.folder, name));
+    if (!final_path || final_path->parent_path() != folder) return std::nullopt;
+    DownloadPlace place{.temporary = *final_path, .final_path = *final_path};
     place.temporary += ToUtf8(kTemporarySuffix);
     return place;
   };
@@ -78,9 +92,10 @@ std::optional<DownloadPlace> CDownloadTask::ChoosePlace(const fs::path& folder) 
   if (!ApplyOnUiThread([&] {
         auto& downloads = CDataCenter::GetInstance().downloads;
         const std::u16string_view current = OrEmpty(download_.file_name);
+        const auto own = place_of(current);
         // The name that this download gave its video is its own.
-        if (FinishedBefore(place_of(current))) {
-          place = place_of(current);
+        if (!own || FinishedBefore(*own)) {
+          place = own;
           return;
         }
         const auto taken = [&](std::u16string_view candidate) {
@@ -114,12 +129,15 @@ bool CDownloadTask::FinishedBefore(const DownloadPlace& place) const {
 std::optional<DownloadOutcome> CDownloadTask::Fetch(platform::File& file, const Source& source) {
   const auto length_on_disk = file.Size();
   if (!length_on_disk) return DownloadOutcome::Failed;
-  const std::uint64_t held = *length_on_disk;
-  download_.done_bytes = held;
+  const std::uint64_t recorded = download_.total_bytes;
+  const HeldFile held{.held = *length_on_disk,
+                      .total = recorded > 0 ? std::optional(recorded) : std::nullopt};
+  download_.done_bytes = held.held;
 
   http_.ClearHeaders();
-  if (held > 0) {
-    static_cast<void>(http_.AddHeader(u"Range", FromUtf8("bytes=" + std::to_string(held) + "-")));
+  if (held.held > 0) {
+    static_cast<void>(
+        http_.AddHeader(u"Range", FromUtf8("bytes=" + std::to_string(held.held) + "-")));
   }
   const auto failed = [&] {
     return stopped() ? std::nullopt : std::optional(DownloadOutcome::Failed);
@@ -134,21 +152,26 @@ std::optional<DownloadOutcome> CDownloadTask::Fetch(platform::File& file, const 
                               .content_range = http_.ResponseHeader("Content-Range")};
   std::uint64_t came = 0;
   if (const auto place = PlaceBody(answer, held)) {
-    download_.total_bytes = place->total;
-    const auto received = Receive(file, *place, held);
+    const auto received = Receive(file, *place, held.held);
     if (!received) return failed();
-    came = *received;
+    if (!received->agrees) return DownloadOutcome::Restart;
+    came = received->came;
+    download_.total_bytes = place->total;
   }
   return JudgeAnswer(answer, held, came);
 }
 
-std::optional<std::uint64_t> CDownloadTask::Receive(platform::File& file, const BodyPlace& place,
-                                                    std::uint64_t held) {
+std::optional<CDownloadTask::Received> CDownloadTask::Receive(platform::File& file,
+                                                              const BodyPlace& place,
+                                                              std::uint64_t held) {
   const std::uint64_t length = place.end - place.first;
-  // A whole video in answer to a range begins with what the file holds already.
-  const std::uint64_t known = held - place.first;
+  // The body's bytes up to here are in the file already, and must be the same.
+  const std::uint64_t known = std::min(held - place.first, length);
+  if (known > 0 && !file.Seek(place.first)) return std::nullopt;
   std::vector<std::uint8_t> buffer(kChunk);
-  std::uint64_t came = 0;
+  std::vector<std::uint8_t> on_disk(known > 0 ? kChunk : 0);
+  Received received;
+  std::uint64_t& came = received.came;
   while (came < length) {
     if (stopped()) return std::nullopt;
     std::size_t count = 0;
@@ -159,15 +182,24 @@ std::optional<std::uint64_t> CDownloadTask::Receive(platform::File& file, const 
     }
     if (count == 0) break;
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, length - came));
-    const std::uint64_t from = std::max(came, known);
-    const std::uint64_t before = came;
+    const auto piece = ByteView(buffer).first(count);
+    const auto repeated =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count, known > came ? known - came : 0));
+    if (repeated > 0) {
+      const auto read = file.Read(std::span(on_disk).first(repeated));
+      if (!read) return std::nullopt;
+      if (*read != repeated ||
+          !std::ranges::equal(piece.first(repeated), ByteView(on_disk).first(repeated))) {
+        received.agrees = false;
+        return received;
+      }
+    }
     came += count;
-    if (came <= from) continue;
-    if (!file.Write(ByteView(buffer).subspan(from - before, came - from))) return std::nullopt;
-    download_.done_bytes = place.first + came;
+    if (!file.Write(piece.subspan(repeated))) return std::nullopt;
+    download_.done_bytes = std::max(held, place.first + came);
     if (place.first + came < place.total) ReportProgress();
   }
-  return came;
+  return received;
 }
 
 std::optional<Action> CDownloadTask::Complete(platform::File& file, const DownloadPlace& place) {

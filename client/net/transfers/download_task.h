@@ -41,17 +41,22 @@ class CDownloadTask final : public CTransferTask {
   std::optional<TransferAction> Download();
   /// None when the run was stopped.
   std::optional<Source> ReadSource();
+  /// How a body came: how much of it, and whether the bytes that it repeats are those of the file.
+  struct Received {
+    std::uint64_t came = 0;
+    bool agrees = true;
+  };
+
   /// The item's name, made unique in its folder and among the downloads, and kept; none when
-  /// the run was stopped.
-  std::optional<DownloadPlace> ChoosePlace(const std::filesystem::path& folder);
+  /// the run was stopped, and an empty place for a name that leads out of the folder.
+  std::optional<std::optional<DownloadPlace>> ChoosePlace(const std::filesystem::path& folder);
   /// Whether an earlier run gave the whole video its name and then ended before it could say so.
   bool FinishedBefore(const DownloadPlace& place) const;
   /// One request for the rest, from the file's end, and its body written there.
   std::optional<DownloadOutcome> Fetch(platform::File& file, const Source& source);
-  /// Writes the body's bytes past those that the file holds, and gives the count that came; none
-  /// when a read or a write failed, or the run was stopped.
-  std::optional<std::uint64_t> Receive(platform::File& file, const BodyPlace& place,
-                                       std::uint64_t held);
+  /// Compares the body's bytes that the file holds with it and writes those past them; it stops at
+  /// the first byte that differs. None when a read or a write failed, or the run was stopped.
+  std::optional<Received> Receive(platform::File& file, const BodyPlace& place, std::uint64_t held);
   /// Closes the whole video and gives it its name, with its size stored first, so that a run cut
   /// off in between finds it finished.
   std::optional<TransferAction> Complete(platform::File& file, const DownloadPlace& place);

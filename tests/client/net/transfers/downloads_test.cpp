@@ -174,8 +174,8 @@ TEST_F(Downloads, NeverTakeAWrongAnswerForTheVideo) {
   } kCases[] = {
       {demo::Fault::Status(500), State::Failed},
       {demo::Fault::Status(404), State::Failed},
-      {demo::Fault::WrongRange(), State::Failed},
-      // The whole video in answer to a range starts the file again.
+      // What the answer repeats of the file is compared, and the rest is taken.
+      {demo::Fault::WrongRange(), State::Finished},
       {demo::Fault::IgnoreRange(), State::Finished},
   };
   StartSchedulers();
@@ -305,7 +305,10 @@ TEST_F(DownloadAnswers, NeverFinishAnotherFileAndLoseNoByte) {
                         "Content-Range: bytes 5000-14999/39687\r\n"),
        State::Finished},
       {"206 from the first byte",
-       RawReply::Status(206, served_, "Content-Range: bytes 0-39686/39687\r\n"), State::Failed},
+       RawReply::Status(206, served_, "Content-Range: bytes 0-39686/39687\r\n"), State::Finished},
+      {"206 from past the file's end",
+       RawReply::Status(206, served_.substr(6000), "Content-Range: bytes 6000-39686/39687\r\n"),
+       State::Failed},
       {"206 past the whole",
        RawReply::Status(206, served_.substr(kHeld), "Content-Range: bytes 5000-39686/20000\r\n"),
        State::Failed},
@@ -334,6 +337,94 @@ TEST_F(DownloadAnswers, NeverFinishAnotherFileAndLoseNoByte) {
     }
     EXPECT_EQ(item->done_bytes, kServedSize);
     EXPECT_EQ(item->total_bytes, kServedSize);
+  }
+}
+
+TEST_F(DownloadAnswers, EndWithOneWholeVersionOfTheFileAsTheServerHoldsItNow) {
+  using testing_support::RawReply;
+  using testing_support::RawRequest;
+  using Serve = testing_support::ScriptedServer::Script (*)(const std::string&);
+  const Serve files = [](const std::string& body) { return testing_support::RangedFile(body); };
+  // As some download scripts do: what is left of the file, as though it were all of it.
+  const Serve rest_as_whole =
+      [](const std::string& body) -> testing_support::ScriptedServer::Script {
+    return [body](const RawRequest& request) {
+      return RawReply::Ok(std::string_view(body).substr(request.RangeStart().value_or(0)));
+    };
+  };
+  const Serve whole = [](const std::string& body) -> testing_support::ScriptedServer::Script {
+    return [body](const RawRequest&) { return RawReply::Ok(body); };
+  };
+  // The file replaced on the server: longer, or as long with other bytes.
+  const std::string longer = std::string(served_.rbegin(), served_.rend()) + "and more";
+  const std::string same_length(served_.rbegin(), served_.rend());
+  const struct {
+    const char* name;
+    Serve serve;
+    const std::string& now;
+    bool total_recorded;
+    bool begun_again;
+  } kCases[] = {
+      {"the rest as a 200", rest_as_whole, served_, false, true},
+      {"the rest as a 200, after a cut run", rest_as_whole, served_, true, true},
+      {"a 206 of a longer file", files, longer, true, true},
+      {"the rest of a longer file as a 200", rest_as_whole, longer, true, true},
+      {"a 200 of a file as long", whole, same_length, true, true},
+      {"a 200 of a file as long, with no total", whole, same_length, false, true},
+      {"a 206 of the same file", files, served_, true, false},
+  };
+  StartSchedulers();
+  int number = 0;
+  for (const auto& [name, serve, now, total_recorded, begun_again] : kCases) {
+    SCOPED_TRACE(name);
+    server_.AnswerWith(serve(now));
+    const std::size_t asked_before = server_.requests().size();
+    const auto item = AddResumed(u"版" + FromUtf8(std::to_string(++number)));
+    if (total_recorded) item->total_bytes = kServedSize;
+    ASSERT_TRUE(AwaitState(*item, State::Finished));
+    EXPECT_TRUE(ReadFile(FinalPath(*item)) == now);
+    EXPECT_EQ(item->total_bytes, now.size());
+    const auto requests = server_.requests();
+    EXPECT_EQ(requests.at(asked_before).Header("Range"), "bytes=5000-");
+    EXPECT_EQ(requests.size() - asked_before, begun_again ? 2u : 1u);
+    EXPECT_EQ(requests.back().Header("Range").has_value(), !begun_again);
+  }
+}
+
+TEST_F(DownloadAnswers, FinishAFileThatHoldsTheRecordedTotalWithoutAsking) {
+  server_.Answer(testing_support::RawReply::Status(416));
+  ShowVideo(u"7001", u"whole", server_.Url("/v.mp4"));
+  fs::create_directories(Folder());
+  WriteFile(Folder() / "whole.mp4.temp", served_);
+  const auto item = Add();
+  item->total_bytes = kServedSize;
+  StartSchedulers();
+  ASSERT_TRUE(AwaitState(*item, State::Finished));
+  EXPECT_TRUE(ReadFile(FinalPath(*item)) == served_);
+  EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(Downloads, NeverWriteOutsideTheirFolder) {
+  const std::string escaped = (home_.path().parent_path() / "escaped").string();
+  for (const std::u16string name : {u"../../../escaped", u"..\\..\\escaped", u"a/../../b"}) {
+    SCOPED_TRACE(ToUtf8(name));
+    CDownloadInfo row;
+    row.video_url = FromUtf8(service_.Url(VideoPath()));
+    row.item_id = u"7001";
+    row.folder = u"\\My Documents\\VemlaDownload";
+    row.file_name = name;
+    row.state = State::Paused;
+    ASSERT_TRUE(CLocalDb().InsertDownloadRow(row));
+    CDataCenter::DestroyInstance();
+    const auto item = model().downloads.Downloads().at(0);
+    StartSchedulers();
+    Command(item, TransferAction::Resume);
+    ASSERT_TRUE(AwaitState(*item, State::Failed));
+    CTransferScheduler::DestroyDownloadScheduler();
+    CTransferScheduler::DestroyUploadScheduler();
+    EXPECT_FALSE(fs::exists(escaped));
+    EXPECT_FALSE(fs::exists(escaped + ".temp"));
+    EXPECT_TRUE(service_.Requests(VideoPath()).empty());
   }
 }
 
