@@ -4,7 +4,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <stdexcept>
 
 namespace testing_support {
@@ -19,28 +21,12 @@ bool ReadableSoon(int socket) {
 }
 
 /// Returns false once the peer has gone.
-bool ReceiveSome(int connection, std::string& bytes) {
+bool ReceiveSome(int connection, std::string& bytes, std::size_t most = 64 * 1024) {
   if (!ReadableSoon(connection)) return true;
   char buffer[64 * 1024];
-  const auto count = recv(connection, buffer, sizeof buffer, 0);
+  const auto count = recv(connection, buffer, std::min(sizeof buffer, most), 0);
   if (count > 0) bytes.append(buffer, count);
   return count > 0;
-}
-
-/// What isn't HTTP, such as a TLS greeting, is taken as a head as soon as it arrives.
-RawRequest Receive(int connection) {
-  RawRequest request;
-  auto& head = request.head;
-  const auto is_foreign = [&] { return !head.empty() && !std::isupper(head[0] & 0xFF); };
-  while (head.find(kEndOfHead) == head.npos) {
-    if (is_foreign() || !ReceiveSome(connection, head)) return request;
-  }
-  const auto body_start = head.find(kEndOfHead) + kEndOfHead.size();
-  request.body = head.substr(body_start);
-  head.resize(body_start);
-  const auto length = std::stoull(request.Header("Content-Length").value_or("0"));
-  while (request.body.size() < length && ReceiveSome(connection, request.body)) continue;
-  return request;
 }
 
 void Send(int connection, std::string_view bytes) {
@@ -52,6 +38,35 @@ void Send(int connection, std::string_view bytes) {
 }
 
 }  // namespace
+
+/// What isn't HTTP, such as a TLS greeting, is taken as a head as soon as it arrives.
+RawRequest ScriptedServer::Receive(int connection) const {
+  RawRequest request;
+  auto& head = request.head;
+  const auto is_foreign = [&] { return !head.empty() && !std::isupper(head[0] & 0xFF); };
+  while (head.find(kEndOfHead) == head.npos) {
+    if (is_foreign() || !ReceiveSome(connection, head)) return request;
+  }
+  const auto body_start = head.find(kEndOfHead) + kEndOfHead.size();
+  request.body = head.substr(body_start);
+  head.resize(body_start);
+  const auto length = std::stoull(request.Header("Content-Length").value_or("0"));
+  constexpr auto kTick = std::chrono::milliseconds(100);
+  constexpr std::size_t kTicksPerSecond = 10;
+  while (request.body.size() < length) {
+    if (request.body.size() >= held_after_ && !resumed_) {
+      std::this_thread::sleep_for(kTick);
+      continue;
+    }
+    const std::size_t pace = pace_;
+    const std::size_t most =
+        std::min(pace == 0 ? SIZE_MAX : std::max<std::size_t>(pace / kTicksPerSecond, 1),
+                 resumed_ ? SIZE_MAX : held_after_ - request.body.size());
+    if (!ReceiveSome(connection, request.body, most)) break;
+    if (pace != 0) std::this_thread::sleep_for(kTick);
+  }
+  return request;
+}
 
 std::optional<std::string> RawRequest::Header(std::string_view name) const {
   const std::string label = "\r\n" + std::string(name) + ":";

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -79,6 +80,13 @@ class ScriptedServer : public ClosedPort {
   void AnswerWith(Script script);
   /// Ends all stalls, also those to come.
   void Resume() { resumed_ = true; }
+  /// Bodies of requests are read at this pace, as over a slow link; 0 reads them as they come.
+  void ReadBodiesAt(std::size_t bytes_per_second) { pace_ = bytes_per_second; }
+  /// Reads no more than so many bytes of each body until the next Resume.
+  void HoldBodiesAfter(std::size_t bytes) {
+    resumed_ = false;
+    held_after_ = bytes;
+  }
 
   /// A request is recorded before it is answered.
   std::vector<RawRequest> requests() const;
@@ -86,11 +94,14 @@ class ScriptedServer : public ClosedPort {
  private:
   void Accept(const std::stop_token& stop);
   void Serve(int connection, const std::stop_token& stop);
+  RawRequest Receive(int connection) const;
 
   mutable std::mutex mutex_;
   Script script_;
   std::vector<RawRequest> requests_;
   std::atomic<bool> resumed_ = false;
+  std::atomic<std::size_t> pace_ = 0;
+  std::atomic<std::size_t> held_after_ = SIZE_MAX;
   std::jthread thread_;
 };
 

@@ -66,12 +66,20 @@ void CUploadTask::Run() {
 }
 
 std::optional<Bytes> CUploadTask::Get(const std::u16string& url) {
-  if (http_.Request(url, u"", HttpMethod::Get, kUploadAgent) != HttpCode::Ok) return std::nullopt;
+  // An error page says nothing of the upload, whatever it holds.
+  if (http_.Request(url, u"", HttpMethod::Get, kUploadAgent) != HttpCode::Ok ||
+      !IsHttpSuccess(http_.Status().value_or(0))) {
+    return std::nullopt;
+  }
   return http_.TakeBody();
 }
 
 std::optional<std::u16string> CUploadTask::GetUploadAddress(const std::u16string& session_id) {
-  const auto body = Get(ApiRoot() + u"/uploadaddress?sessionid=" + session_id);
+  // The web API's replies tell their errors themselves, whatever the status.
+  const auto body = http_.Request(ApiRoot() + u"/uploadaddress?sessionid=" + session_id, u"",
+                                  HttpMethod::Get, kUploadAgent) == HttpCode::Ok
+                        ? std::optional(http_.TakeBody())
+                        : std::nullopt;
   std::optional<std::u16string> address;
   ApplyOnUiThread([&] {
     auto& model = CDataCenter::GetInstance();
@@ -126,9 +134,10 @@ std::optional<Action> CUploadTask::Upload() {
       })) {
     return std::nullopt;
   }
-  auto file = path ? platform::File::Open(*path, platform::File::Mode::Read) : std::nullopt;
-  const auto size = file ? file->Size() : std::nullopt;
-  if (!size) return Action::Fail;
+  auto file = path ? platform::File::Open(*path, platform::File::Mode::ReadGuarded) : std::nullopt;
+  const auto version = file ? file->CurrentVersion() : std::nullopt;
+  if (!version) return Action::Fail;
+  const std::uint64_t size = version->size;
 
   std::uint64_t position = 0;
   if (!ticket) {
@@ -150,24 +159,28 @@ std::optional<Action> CUploadTask::Upload() {
     if (!step) return Failure();
     // The server has it all already (a run ended while it was finishing): nothing more is sent.
     if (step->status == kFinished) {
-      upload_.done_bytes = *size;
-      upload_.total_bytes = *size;
+      upload_.done_bytes = size;
+      upload_.total_bytes = size;
       return Action::Finish;
     }
     // A position that the file doesn't have can't be sent from.
-    if (step->position < 0 || static_cast<std::uint64_t>(step->position) > *size) {
+    if (step->position < 0 || static_cast<std::uint64_t>(step->position) > size) {
       return Action::Fail;
     }
     position = static_cast<std::uint64_t>(step->position);
   }
   upload_.done_bytes = position;
-  upload_.total_bytes = *size;
+  upload_.total_bytes = size;
 
-  return Send(*file, *ticket, position, *size);
+  return Send(*file, *ticket, position, *version);
 }
 
 std::optional<Action> CUploadTask::Send(platform::File& file, const CUploadTicket& ticket,
-                                        std::uint64_t position, std::uint64_t size) {
+                                        std::uint64_t position,
+                                        const platform::File::Version& version) {
+  const std::uint64_t size = version.size;
+  // A file changed by a writer that didn't lock would go out as two versions mixed.
+  const auto unchanged = [&] { return file.CurrentVersion() == version; };
   const std::string header = BuildFilePartHeader(ticket.item_id);
   const std::string tail = BuildMultipartTail();
   http_.SetContentLength(header.size() + (size - position) + tail.size());
@@ -185,6 +198,7 @@ std::optional<Action> CUploadTask::Send(platform::File& file, const CUploadTicke
     const auto count = file.Read(std::span(buffer).first(wanted));
     if (!count) return Action::Fail;
     if (*count == 0) break;
+    if (!unchanged()) return Action::Fail;
     if (http_.Write(ByteView(buffer).first(*count)) != HttpCode::Ok) return Failure();
     position += *count;
     upload_.done_bytes = position;
@@ -193,6 +207,7 @@ std::optional<Action> CUploadTask::Send(platform::File& file, const CUploadTicke
   // The file shrank since its size was taken.
   if (position != size) return Failure();
   if (stopped()) return std::nullopt;
+  if (!unchanged()) return Action::Fail;
   if (http_.Write(AsBytes(tail)) != HttpCode::Ok) return Failure();
   // Bytes that the server didn't take would leave it waiting for ever, and the poll with it.
   const int status = http_.EndRequest() == HttpCode::Ok ? http_.Status().value_or(0) : 0;

@@ -33,8 +33,10 @@ class CUploadTask final : public CTransferTask {
   /// How the run ended; none when it was stopped.
   std::optional<TransferAction> Upload();
   /// The file from the position as one multipart POST, then the wait for the server to finish.
+  /// It fails once the file is no longer of the version that it had when it was opened.
   std::optional<TransferAction> Send(platform::File& file, const CUploadTicket& ticket,
-                                     std::uint64_t position, std::uint64_t size);
+                                     std::uint64_t position,
+                                     const platform::File::Version& version);
   /// Asks for the server's position until it says that it has finished.
   std::optional<TransferAction> AwaitFinish(const CUploadTicket& ticket);
   /// From the web API; none when it gave none.
@@ -42,7 +44,7 @@ class CUploadTask final : public CTransferTask {
   /// "?action=check&", then "?action=new&": the ticket, when both succeed.
   std::optional<CUploadTicket> Register(const std::u16string& address, const std::u16string& form);
   std::optional<CUploadStepStatus> QueryUploadPosition(const CUploadTicket& ticket);
-  /// The reply's body; none when the exchange failed.
+  /// The upload server's reply; none when the exchange failed or its status is an error.
   std::optional<Bytes> Get(const std::u16string& url);
 
   CUploadInfo& upload_;

@@ -1,6 +1,10 @@
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include "client/model/local_db.h"
 #include "client/net/transfers/upload_task.h"
 #include "tests/client/net/transfers/transfer_fixture.h"
+#include "tests/support/scripted_server.h"
 
 namespace vemla {
 namespace {
@@ -126,19 +130,24 @@ TEST_F(Uploads, FinishWithoutSendingAgainWhatTheServerHoldsWhole) {
 }
 
 TEST_F(Uploads, FailAtAStepThatTheServerRefusesWithoutGoingFurther) {
+  const demo::Fault error{demo::Fault::Kind::Canned, 500, R"({"status":"error"})"};
   const struct {
     const char* step;
-    std::string reply;
+    demo::Fault reply;
     const char* never;
   } kCases[] = {
-      {"/upload?action=check", R"({"result":false})", "/upload?action=new"},
-      {"GET /receive", R"({"status":"uploading","pos":-1})", "POST /receive"},
-      {"GET /receive", R"({"status":"uploading","pos":300001})", "POST /receive"},
+      {"/upload?action=check", demo::Fault::Body(R"({"result":false})"), "/upload?action=new"},
+      {"/upload?action=check", error, "/upload?action=new"},
+      {"GET /receive", demo::Fault::Body(R"({"status":"uploading","pos":-1})"), "POST /receive"},
+      {"GET /receive", demo::Fault::Body(R"({"status":"uploading","pos":300001})"),
+       "POST /receive"},
+      // The whole file again, though the server holds it, if the error were a position.
+      {"GET /receive", error, "POST /receive"},
   };
   StartSchedulers();
   for (const auto& [step, reply, never] : kCases) {
-    SCOPED_TRACE(reply);
-    service_.Inject(step, demo::Fault::Body(reply), 1);
+    SCOPED_TRACE(reply.text);
+    service_.Inject(step, reply, 1);
     const bool resumed = std::string_view(step).ends_with("/receive");
     std::optional<CUploadTicket> ticket;
     if (resumed)
@@ -146,6 +155,58 @@ TEST_F(Uploads, FailAtAStepThatTheServerRefusesWithoutGoingFurther) {
     const auto item = Add(ticket);
     ASSERT_TRUE(AwaitState(*item, State::Failed));
     EXPECT_TRUE(service_.Requests(never).empty());
+  }
+}
+
+TEST_F(Uploads, FailWhenThePositionCantBeHadWhileTheServerFinishes) {
+  service_.Inject("GET /receive", {demo::Fault::Kind::Canned, 500, R"({"status":"error"})"});
+  StartSchedulers();
+  const auto item = Add();
+  ASSERT_TRUE(AwaitState(*item, State::Failed));
+  EXPECT_EQ(service_.Requests("GET /receive").size(), 1u);
+}
+
+TEST_F(Uploads, HoldTheFileAgainstWritersAndFailWhenItChangesAnyway) {
+  using testing_support::RawReply;
+  const auto clip = home_.path() / "My Documents" / "clip.mp4";
+  // More than the sockets' buffers take in while the server holds the body.
+  const std::string big = demo::GeneratedBytes(16 << 20);
+  const auto changes = {
+      +[](const std::filesystem::path& path) { std::ofstream(path, std::ios::app) << "more"; },
+      // As long as it was, with other bytes.
+      +[](const std::filesystem::path& path) {
+        std::fstream(path, std::ios::in | std::ios::out | std::ios::binary).write("xyz", 3);
+      },
+  };
+  testing_support::ScriptedServer server;
+  server.AnswerWith([](const testing_support::RawRequest& request) {
+    return request.Line().starts_with("POST") ? RawReply::Ok("")
+                                              : RawReply::Ok(R"({"status":"uploading","pos":0})");
+  });
+  StartSchedulers();
+  int runs = 0;
+  for (const auto change : changes) {
+    ++runs;
+    WriteFile(clip, big);
+    server.HoldBodiesAfter(100'000);
+    const auto item = Add(CUploadTicket{.item_id = 1, .url = FromUtf8(server.Url("/r?t=1"))});
+    ASSERT_TRUE(testing_support::Eventually([&] { return item->done_bytes > 100'000; }));
+
+    // A writer that locks, in either way, is refused while the file goes out.
+    const platform::Descriptor writer(open(clip.c_str(), O_WRONLY | O_CLOEXEC));
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    EXPECT_NE(fcntl(writer.number(), F_OFD_SETLK, &whole), 0);
+    EXPECT_NE(flock(writer.number(), LOCK_EX | LOCK_NB), 0);
+
+    change(clip);
+    server.Resume();
+    ASSERT_TRUE(AwaitState(*item, State::Failed));
+    EXPECT_LT(item->done_bytes, big.size());
+    const auto requests = server.requests();
+    EXPECT_EQ(std::ranges::count_if(
+                  requests, [](const auto& request) { return request.Line().starts_with("GET"); }),
+              runs);
   }
 }
 
