@@ -5,6 +5,9 @@
 #include <cstring>
 #include <utility>
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <curl/curl.h>
 
 namespace platform {
@@ -14,6 +17,9 @@ constexpr const char* kProtocols = "http,https";
 constexpr long kMaxRedirects = 10;
 constexpr long kReceiveBufferSize = 256 * 1024;
 constexpr std::size_t kMaxHeadSize = 256 * 1024;
+/// How often a wait looks for progress that wakes nothing, such as the peer taking in what the
+/// socket's buffer holds.
+constexpr std::chrono::milliseconds kProgressLook(250);
 
 template <class Handle, auto Release>
 using Owned = std::unique_ptr<Handle, std::integral_constant<decltype(Release), Release>>;
@@ -187,6 +193,18 @@ class HttpExchange::Transfer {
     return (static_cast<Transfer*>(self)->*Handler)({data, size * count});
   }
 
+  /// The socket of the connection, for what it still holds to send.
+  static int OnSocket(void* self, curl_socket_t socket, curlsocktype) {
+    static_cast<Transfer*>(self)->socket_ = socket;
+    return CURL_SOCKOPT_OK;
+  }
+
+  static int OnSocketClosing(void* self, curl_socket_t socket) {
+    auto& transfer = *static_cast<Transfer*>(self);
+    if (transfer.socket_ == socket) transfer.socket_ = CURL_SOCKET_BAD;
+    return close(socket);
+  }
+
   static int OnConnected(void* self, char*, char*, int, int) {
     static_cast<Transfer*>(self)->connected_ = true;
     return CURL_PREREQFUNC_OK;
@@ -194,11 +212,13 @@ class HttpExchange::Transfer {
 
   void SetCallbacks() {
     Set(CURLOPT_PREREQFUNCTION, &OnConnected);
+    Set(CURLOPT_SOCKOPTFUNCTION, &OnSocket);
+    Set(CURLOPT_CLOSESOCKETFUNCTION, &OnSocketClosing);
     Set(CURLOPT_READFUNCTION, &Forward<&Transfer::OnRoomToSend>);
     Set(CURLOPT_HEADERFUNCTION, &Forward<&Transfer::OnHeadLine>);
     Set(CURLOPT_WRITEFUNCTION, &Forward<&Transfer::OnBody>);
-    for (const auto option :
-         {CURLOPT_PREREQDATA, CURLOPT_READDATA, CURLOPT_HEADERDATA, CURLOPT_WRITEDATA}) {
+    for (const auto option : {CURLOPT_PREREQDATA, CURLOPT_SOCKOPTDATA, CURLOPT_CLOSESOCKETDATA,
+                              CURLOPT_READDATA, CURLOPT_HEADERDATA, CURLOPT_WRITEDATA}) {
       Set(option, this);
     }
   }
@@ -217,6 +237,7 @@ class HttpExchange::Transfer {
 
   std::size_t OnHeadLine(std::span<char> raw) {
     head_size_ += raw.size();
+    received_ += raw.size();
     if (head_size_ > kMaxHeadSize) return CURL_WRITEFUNC_ERROR;
     if (answered_) return raw.size();  // A trailer.
 
@@ -234,6 +255,7 @@ class HttpExchange::Transfer {
 
   std::size_t OnBody(std::span<char> data) {
     AcceptResponse();
+    received_ += data.size();
     incoming_.append(data.data(), data.size());
     return data.size();
   }
@@ -268,18 +290,48 @@ class HttpExchange::Transfer {
     }
   }
 
+  /// What has moved so far: bytes that came, bytes that libcurl took to send, and what the
+  /// socket still holds of them, which shrinks as the peer takes it in.
+  struct Movement {
+    std::uint64_t received = 0;
+    curl_off_t sent = 0;
+    int unacknowledged = 0;
+  };
+
+  Movement Moved() const {
+    Movement moved{.received = received_, .sent = Get<curl_off_t>(CURLINFO_SIZE_UPLOAD_T)};
+    if (socket_ == CURL_SOCKET_BAD || ioctl(socket_, TIOCOUTQ, &moved.unacknowledged) != 0) {
+      moved.unacknowledged = 0;
+    }
+    return moved;
+  }
+
+  static bool Progressed(const Movement& before, const Movement& now) {
+    return now.received > before.received || now.sent > before.sent ||
+           now.unacknowledged < before.unacknowledged;
+  }
+
+  /// The time-out is a stall: it runs from the last progress, in sending as in receiving, so a
+  /// slow link never ends an exchange that moves.
   template <class Goal>
   HttpStep DriveUntil(Goal reached, Timeout timeout) {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + timeout;
+    auto deadline = Clock::now() + timeout;
+    // Taken once the goal is not reached at once, which spares a read of ready data the look.
+    std::optional<Movement> moved;
     while (!stop_.stop_requested()) {
       if (!reached() && !end_) Advance();
       if (reached()) return HttpStep::Done;
       if (end_) return *end_;
+      if (const Movement now = Moved(); !moved || Progressed(*moved, now)) {
+        if (moved) deadline = Clock::now() + timeout;
+        moved = now;
+      }
       const auto left = std::chrono::ceil<Timeout>(deadline - Clock::now());
       if (left <= Timeout::zero()) return HttpStep::TimedOut;
       const std::stop_callback wake(stop_, [this] { curl_multi_wakeup(multi_.get()); });
-      curl_multi_poll(multi_.get(), nullptr, 0, static_cast<int>(left.count()), nullptr);
+      const auto slice = std::min<Timeout>(left, kProgressLook);
+      curl_multi_poll(multi_.get(), nullptr, 0, static_cast<int>(slice.count()), nullptr);
     }
     return HttpStep::Stopped;
   }
@@ -290,6 +342,7 @@ class HttpExchange::Transfer {
   Owned<CURL, curl_easy_cleanup> easy_;
 
   bool connected_ = false;
+  curl_socket_t socket_ = CURL_SOCKET_BAD;
   bool answered_ = false;
   std::optional<HttpStep> end_;
 
@@ -299,6 +352,7 @@ class HttpExchange::Transfer {
 
   HttpResponse response_;
   std::size_t head_size_ = 0;
+  std::uint64_t received_ = 0;
   std::string incoming_;
   std::size_t taken_ = 0;
 };

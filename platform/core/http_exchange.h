@@ -1,5 +1,6 @@
 // One HTTP request and its response, carried out step by step on the caller's thread. Every step
-// has its own time-out, and a stop ends it at once.
+// has its own time-out, which counts from the last progress in sending or receiving, and a stop
+// ends it at once.
 #pragma once
 
 #include <chrono>
@@ -54,7 +55,7 @@ struct HttpResponse {
 
 enum class HttpStep {
   Done,
-  TimedOut,  ///< The exchange goes on, and the wait may be repeated; a Write may not.
+  TimedOut,  ///< Nothing moved for the time-out. The wait may be repeated; a Write may not.
   Stopped,
   Cut,  ///< The server closed the connection before the end of the body that it announced.
   Failed,

@@ -141,5 +141,33 @@ TEST(HttpExchange, AStopEndsAWait) {
   EXPECT_EQ(exchange.AwaitResponse(24h), HttpStep::Stopped);
 }
 
+TEST(HttpExchange, WaitsForAServerThatReadsSlowlyAndGivesUpOnOneThatStopsReading) {
+  constexpr auto kStall = 4s;
+  // Read for longer than the stall, and sent at once into the sockets' buffers.
+  const std::string body = Pattern(600'000);
+  constexpr std::size_t kPace = 100'000;
+  const auto post = [&](ScriptedServer& server) {
+    HttpExchange exchange({.url = server.Url(), .body = StreamedBody{body.size()}}, {});
+    for (std::size_t at = 0; at < body.size(); at += 64 * 1024) {
+      const auto step = exchange.Write(
+          AsBytes(body).subspan(at, std::min<std::size_t>(64 * 1024, body.size() - at)), kStall);
+      if (step != HttpStep::Done) return step;
+    }
+    return exchange.AwaitResponse(kStall);
+  };
+  ScriptedServer slow;
+  slow.Answer(RawReply::Ok("taken"));
+  slow.ReadBodiesAt(kPace);
+  EXPECT_EQ(post(slow), HttpStep::Done);
+  ASSERT_EQ(slow.requests().size(), 1u);
+  EXPECT_TRUE(slow.requests()[0].body == body);
+
+  ScriptedServer stopped;
+  stopped.ReadBodiesAt(kPace);
+  stopped.HoldBodiesAfter(300'000);
+  EXPECT_EQ(post(stopped), HttpStep::TimedOut);
+  stopped.Resume();
+}
+
 }  // namespace
 }  // namespace platform
