@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +112,21 @@ std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path) {
   if (!count) return std::nullopt;
   bytes.resize(*count);
   return bytes;
+}
+
+std::optional<MappedFile> MappedFile::Open(const std::filesystem::path& path) {
+  const auto file = File::Open(path, File::Mode::Read);
+  const auto size = file ? file->Size() : std::nullopt;
+  if (!size) return std::nullopt;
+  // No mapping has no bytes.
+  if (*size == 0) return MappedFile(nullptr, 0);
+  void* const data = mmap(nullptr, *size, PROT_READ, MAP_PRIVATE, file->descriptor_.number(), 0);
+  if (data == MAP_FAILED) return std::nullopt;
+  return MappedFile(static_cast<const std::uint8_t*>(data), *size);
+}
+
+MappedFile::~MappedFile() {
+  if (data_) munmap(const_cast<std::uint8_t*>(data_), size_);
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path, ByteView bytes) {

@@ -63,12 +63,33 @@ class File {
 
  private:
   friend bool WriteFileAtomically(const std::filesystem::path&, ByteView);
+  friend class MappedFile;
   explicit File(Descriptor descriptor) : descriptor_(std::move(descriptor)) {}
 
   Descriptor descriptor_;
 };
 
 std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path);
+
+/// A file's bytes mapped for reading, so that one of any size is read without being held whole in
+/// memory.
+class MappedFile {
+ public:
+  static std::optional<MappedFile> Open(const std::filesystem::path& path);
+
+  MappedFile(MappedFile&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+  MappedFile& operator=(MappedFile&&) = delete;
+  ~MappedFile();
+
+  ByteView bytes() const { return {data_, size_}; }
+
+ private:
+  MappedFile(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+  const std::uint8_t* data_;
+  std::size_t size_;
+};
 
 /// Makes the file, empty, when it is missing, and leaves others no access to it, also to one that
 /// an earlier run made for all to read. What its owner may do stays as it was.

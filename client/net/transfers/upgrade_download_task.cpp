@@ -11,6 +11,7 @@
 #include "client/net/http_status.h"
 #include "client/net/task_messages.h"
 #include "client/net/transfers/download_names.h"
+#include "platform/core/device.h"
 #include "platform/core/file.h"
 #include "platform/core/paths.h"
 #include "platform/core/settings.h"
@@ -43,13 +44,17 @@ void CUpgradeDownloadTask::Run() {
 }
 
 bool CUpgradeDownloadTask::Download() {
+  // Without a key no package could ever be run, so none is fetched.
+  if (platform::ReadSettings().package_key.empty()) return false;
   if (!CConnectionManager::GetInstance().Connect() || !package_) return false;
   std::optional<fs::path> folder;
   std::u16string name;
+  std::u16string folder_text;
   std::u16string url;
   std::u16string user_agent;
   if (!ApplyOnUiThread([&] {
-        folder = platform::HostPath(OrEmpty(package_->folder));
+        folder_text = OrEmpty(package_->folder);
+        folder = platform::HostPath(folder_text);
         name = SanitizeFileName(OrEmpty(package_->file_name));
         url = OrEmpty(package_->url);
         user_agent = OrEmpty(CDataCenter::GetInstance().identity.params.ua);
@@ -71,7 +76,7 @@ bool CUpgradeDownloadTask::Download() {
   auto file = platform::File::Open(temporary, platform::File::Mode::Replace);
   if (!file || stopped()) return false;
 
-  if (!Receive(*file, url, user_agent) || !file->Close() || stopped()) return false;
+  if (!Receive(*file, url, user_agent, folder_text) || !file->Close() || stopped()) return false;
   // Downloaded code runs only when the service signed it, and a package that isn't is not kept.
   if (!IsSigned(temporary, url, user_agent)) {
     fs::remove(temporary, error);
@@ -82,7 +87,7 @@ bool CUpgradeDownloadTask::Download() {
 }
 
 bool CUpgradeDownloadTask::Receive(platform::File& file, const std::u16string& url,
-                                   const std::u16string& user_agent) {
+                                   const std::u16string& user_agent, const std::u16string& folder) {
   package_->done_bytes = 0;
   http_.ClearHeaders();
   if (http_.OpenGet(url, CConnectionManager::GetInstance().GetProxy(), user_agent) !=
@@ -94,6 +99,9 @@ bool CUpgradeDownloadTask::Receive(platform::File& file, const std::u16string& u
   // An error page, or nothing, is no package.
   if (http_.Status() != kHttpOk || !length || *length == 0) return false;
   package_->total_bytes = *length;
+  // A package that can't fit is not begun.
+  const auto room = platform::Device::Current()->FreeSpace(folder);
+  if (!room || *room < *length) return false;
 
   std::vector<std::uint8_t> buffer(kChunk);
   for (std::uint64_t position = 0; position < *length;) {
@@ -121,8 +129,8 @@ bool CUpgradeDownloadTask::IsSigned(const std::filesystem::path& package, const 
     return false;
   }
   const Bytes signature = http_.TakeBody();
-  const auto bytes = platform::ReadWholeFile(package);
-  return bytes && IsSignedBy(*bytes, signature, platform::ReadSettings().package_key);
+  const auto mapped = platform::MappedFile::Open(package);
+  return mapped && IsSignedBy(mapped->bytes(), signature, platform::ReadSettings().package_key);
 }
 
 }  // namespace vemla

@@ -34,8 +34,9 @@ class CUpgradeDownloadTask final : public CBackgroundTask {
   void Run() override;
   /// Whether the signed package has its final name.
   bool Download();
-  /// The package into the file, whole.
-  bool Receive(platform::File& file, const std::u16string& url, const std::u16string& user_agent);
+  /// The package into the file, whole, when its folder has room for the length announced.
+  bool Receive(platform::File& file, const std::u16string& url, const std::u16string& user_agent,
+               const std::u16string& folder);
   /// Whether the signature beside the package's address is the service's for these bytes.
   bool IsSigned(const std::filesystem::path& package, const std::u16string& url,
                 const std::u16string& user_agent);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tests/client/net/transfers/transfer_fixture.h"
+#include "tests/support/scripted_server.h"
 
 namespace vemla {
 namespace {
@@ -76,10 +77,24 @@ TEST_F(UpgradeDownload, GivesNoPackageItsNameUnlessTheWholeOfItIsSigned) {
     EXPECT_FALSE(fs::exists(Package()));
     EXPECT_EQ(fs::exists(Temporary()), part_kept);
   }
+}
+
+TEST_F(UpgradeDownload, FetchesNothingThatCouldNotBeKept) {
+  // With no key to check it by, and into a folder without room for the length announced.
+  testing_support::ScriptedServer huge;
+  huge.Answer(
+      {"HTTP/1.1 200 OK\r\nContent-Length: 1125899906842624\r\n\r\n" + std::string(100'000, 'x')});
+  package_.url = FromUtf8(huge.Url("/package.cab"));
+  EXPECT_THAT(Run(), testing::ElementsAre(static_cast<int>(Event::Failed)));
+  EXPECT_EQ(fs::file_size(Temporary()), 0u);
+  EXPECT_EQ(package_.done_bytes, 0u);
+
+  package_.url = FromUtf8(service_.Url(demo::kPackagePath));
+  const auto asked = service_.Requests(demo::kPackagePath).size();
   UsePackageKey("");
   EXPECT_THAT(Run(), testing::ElementsAre(static_cast<int>(Event::Failed)));
+  EXPECT_EQ(service_.Requests(demo::kPackagePath).size(), asked);
   EXPECT_FALSE(fs::exists(Package()));
-  EXPECT_FALSE(fs::exists(Temporary()));
 }
 
 TEST_F(UpgradeDownload, TellsACancelAsAFailureAndKeepsWhatCame) {
