@@ -1,6 +1,8 @@
 // What the web API tells about the session, the user and this client, and the remembered login.
 #pragma once
 
+#include <cstddef>
+
 #include "client/model/picture_record.h"
 #include "client/model/vocabulary.h"
 
@@ -38,6 +40,9 @@ struct CMySpaceUser : PictureRecord {
   OptionalText register_date;
   OptionalText last_login_time;
 };
+
+/// The longest password that the forms accept, in UTF-16 units.
+inline constexpr std::size_t kMaxPasswordLength = 12;
 
 struct CLoginInfo {
   OptionalText email;

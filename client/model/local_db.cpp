@@ -114,9 +114,12 @@ Records<Record> LoadRows(std::chrono::milliseconds busy_timeout, const Table& ta
 
 // The pswd column holds the password sealed, or an empty text for none. Rows that earlier
 // versions wrote hold it in clear; it is sealed as soon as it is read. A sealed value that doesn't
-// open (its key is gone or another) is no password: it is never sent, nor shown as one. The two
-// forms can't be mistaken: the forms take passwords of at most 12 characters, and no sealed text
-// is shorter than platform::kShortestSealed.
+// open (its key is gone or another) is no password: it is never sent, nor shown as one. The forms
+// are told apart by length too: a sealed text is never shorter than platform::kShortestSealed, so
+// a value longer than any password the forms take that doesn't open (a sealed one cut or added to)
+// is no password either.
+
+static_assert(kMaxPasswordLength < platform::kShortestSealed);
 
 /// What goes into the column; none when the password can't be sealed.
 std::optional<std::u16string> StoredPassword(const OptionalText& password) {
@@ -134,7 +137,10 @@ struct LoadedPassword {
 LoadedPassword LoadPassword(const OptionalText& stored) {
   if (!stored) return {};
   const std::string text = ToUtf8(*stored);
-  if (!platform::IsSealed(text)) return {.password = stored, .in_clear = true};
+  if (!platform::IsSealed(text)) {
+    if (stored->size() > kMaxPasswordLength) return {};
+    return {.password = stored, .in_clear = true};
+  }
   const auto opened = platform::OpenSecret(text);
   return {.password = opened ? NonEmpty(FromUtf8(*opened)) : std::nullopt};
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/model/account_records.h"
 #include "client/screens/popups/popup_host.h"
 
 namespace vemla {
@@ -32,7 +33,6 @@ constexpr std::size_t kMaxEmailLength = 100;
 constexpr std::size_t kMaxNicknameBytes = 14;
 constexpr std::size_t kMobileNumberLength = 11;
 constexpr std::size_t kMinPasswordLength = 4;
-constexpr std::size_t kMaxPasswordLength = 12;
 
 Refusal CheckEmail(const platform::OptionalText& text) {
   constexpr std::u16string_view kMissing = u"请输入邮件地址";

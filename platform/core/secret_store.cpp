@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,13 +49,26 @@ std::optional<Key> MakeKey(const std::filesystem::path& path) {
   return ReadKey(path);
 }
 
+/// A key that an earlier version left for others to read is made its owner's alone. Never made
+/// here: an empty file in its place would be a damaged key.
+void KeepKeyToOwner(const std::filesystem::path& path) {
+  constexpr mode_t kOthers = S_IRWXG | S_IRWXO;
+  struct stat status;
+  if (stat(path.c_str(), &status) == 0 && (status.st_mode & kOthers) != 0) {
+    chmod(path.c_str(), status.st_mode & ~kOthers & 07777);
+  }
+}
+
 std::optional<Key> UserKey() {
   static std::mutex one_maker;
   const std::scoped_lock lock(one_maker);
   if (sodium_init() < 0) return std::nullopt;
   const auto path = KeyPath();
   std::error_code error;
-  if (std::filesystem::exists(path, error) || error) return ReadKey(path);
+  if (std::filesystem::exists(path, error) || error) {
+    KeepKeyToOwner(path);
+    return ReadKey(path);
+  }
   return MakeKey(path);
 }
 

@@ -225,6 +225,38 @@ TEST_F(LocalDb, SealedPasswordThatDoesNotOpenIsNoPassword) {
   }
 }
 
+TEST_F(LocalDb, StoredPasswordIsTakenInClearOnlyWhenItCanBeOne) {
+  const CLoginInfo login{u"me@x.cn", u"secret", true};
+  ASSERT_TRUE(table.SaveLoginInfo(login));
+  const auto stored = [&] {
+    CSqlDatabase database;
+    database.Open(FromUtf8(DatabaseFile().string()));
+    return database.Query(u"select pswd from LOGININFO_TABLE").GetText(0).value();
+  }();
+  const struct {
+    const char* name;
+    std::u16string value;
+    OptionalText password;
+  } kCases[] = {
+      {"sealed", stored, u"secret"},
+      {"in clear", u"hunter2", u"hunter2"},
+      {"in clear, the longest", u"abcdefghijkl", u"abcdefghijkl"},
+      {"in clear, longer than any", u"abcdefghijklm", std::nullopt},
+      {"sealed, cut by one", stored.substr(0, stored.size() - 1), std::nullopt},
+      {"sealed, with a line end", stored + u"\n", std::nullopt},
+      {"sealed, with a character", stored + u"A", std::nullopt},
+  };
+  for (const auto& [name, value, password] : kCases) {
+    SCOPED_TRACE(name);
+    {
+      CSqlDatabase database;
+      database.Open(FromUtf8(DatabaseFile().string()));
+      database.Execute(u"update LOGININFO_TABLE set pswd=?", {value});
+    }
+    EXPECT_EQ(table.LoadLoginInfo(), (CLoginInfo{login.email, password, true}));
+  }
+}
+
 TEST_F(LocalDb, LoginThatCantBeSealedLeavesTheStoredOneAndSaysSo) {
   const std::filesystem::path key = home.path() / "secret.key";
   ASSERT_TRUE(table.SaveLoginInfo({u"me@x.cn", u"secret", true}));
@@ -241,18 +273,22 @@ TEST_F(LocalDb, LoginThatCantBeSealedLeavesTheStoredOneAndSaysSo) {
   EXPECT_EQ(table.LoadLoginInfo(), (CLoginInfo{u"me@x.cn", u"secret", true}));
 }
 
-TEST_F(LocalDb, DatabaseIsItsUsersAlone) {
-  const auto mode = [&] {
+TEST_F(LocalDb, DatabaseAndItsKeyAreTheirUsersAlone) {
+  const std::filesystem::path key = home.path() / "secret.key";
+  const auto mode = [&](const std::filesystem::path& path) {
     struct stat status;
-    EXPECT_EQ(stat(DatabaseFile().c_str(), &status), 0);
+    EXPECT_EQ(stat(path.c_str(), &status), 0);
     return status.st_mode & 0777;
   };
   ASSERT_TRUE(table.SaveLoginInfo({u"me@x.cn", u"secret", true}));
-  EXPECT_EQ(mode(), 0600u);
-  // As an earlier version left it.
+  EXPECT_EQ(mode(DatabaseFile()), 0600u);
+  EXPECT_EQ(mode(key), 0600u);
+  // As an earlier version left them.
   chmod(DatabaseFile().c_str(), 0644);
-  EXPECT_EQ(table.LoadLoginInfo().email, u"me@x.cn");
-  EXPECT_EQ(mode(), 0600u);
+  chmod(key.c_str(), 0644);
+  EXPECT_EQ(table.LoadLoginInfo(), (CLoginInfo{u"me@x.cn", u"secret", true}));
+  EXPECT_EQ(mode(DatabaseFile()), 0600u);
+  EXPECT_EQ(mode(key), 0600u);
 }
 
 TEST_F(LocalDb, FirstLoginSaveMakesTheTable) {
