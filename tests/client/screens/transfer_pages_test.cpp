@@ -6,6 +6,7 @@
 #include "client/screens/pages/upgrade_page.h"
 #include "client/screens/pages/upload_page.h"
 #include "client/screens/upgrade_reminder.h"
+#include "platform/core/settings.h"
 #include "tests/client/screens/shell_fixture.h"
 #include "tests/support/scratch_home.h"
 #include "tests/support/scripted_server.h"
@@ -58,6 +59,9 @@ TEST(UpgradePageTest, ItsReleaseStopsTheDownload) {
   // At shut-down the page is released first and destroyed only after the model that the task
   // reads: the task must not outlive the release.
   const testing_support::ScratchHome home;
+  // Without a key nothing is fetched.
+  platform::ChangeSettings(
+      [](platform::Settings& settings) { settings.package_key = std::u16string(64, u'0'); });
   testing_support::ScriptedServer server;
   server.Answer(testing_support::RawReply::Silence());
   CDataCenter::GetInstance().upgrade.info.download_url =
