@@ -78,9 +78,10 @@ std::optional<CDownloadTask::Source> CDownloadTask::ReadSource() {
 }
 
 std::optional<std::optional<DownloadPlace>> CDownloadTask::ChoosePlace(const fs::path& folder) {
-  // Through the one rule of paths: a stored name can't lead out of the home.
+  // Through the one rule of paths: a stored name can't lead out of its folder.
   const auto place_of = [&](std::u16string_view name) -> std::optional<DownloadPlace> {
-    const auto final_path = platform::HostPath(Format(u"%s\\%s", download_.folder, name));
+    // "/" parts names in the host's folders as in the device's.
+    const auto final_path = platform::HostPath(Format(u"%s/%s", download_.folder, name));
     if (!final_path || final_path->parent_path() != folder) return std::nullopt;
     DownloadPlace place{.temporary = *final_path, .final_path = *final_path};
     place.temporary += ToUtf8(kTemporarySuffix);
