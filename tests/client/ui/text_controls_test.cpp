@@ -189,8 +189,15 @@ TEST_F(EditTest, AWideTextScrollsSidewaysAndADragOpensNothing) {
 }
 
 TEST_F(EditTest, TheBoxMayBeGoneWhenTheDialogReturns) {
-  // Released meanwhile, as the page that a handler replaced: the entry no longer goes in.
-  CSkinEdit released;
+  // Released meanwhile, as the page that a handler replaced: the entry no longer goes in, and
+  // the box is not drawn again.
+  struct Counted : CSkinEdit {
+    void Redraw() override {
+      ++redraws;
+      CSkinEdit::Redraw();
+    }
+    int redraws = 0;
+  } released;
   released.Create(host_);
   released.SetRect({10, 10, 110, 50});
   released.SetText(u"old");
@@ -203,7 +210,7 @@ TEST_F(EditTest, TheBoxMayBeGoneWhenTheDialogReturns) {
   released.OnPenUp(At(50, 30));
   ASSERT_EQ(shell_.calls.size(), 1u);
   EXPECT_NE(released.GetText(), u"new");
-  EXPECT_EQ(released.host(), nullptr);
+  EXPECT_EQ(released.redraws, 0);
 
   // Destroyed meanwhile: the box touches nothing of itself, which AddressSanitizer would see.
   auto destroyed = std::make_unique<CSkinEdit>();
