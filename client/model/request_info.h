@@ -71,6 +71,9 @@ struct CRequestInfo {
   /// Which list of its kind a list request asks for: the channel's id or the search's keyword,
   /// as given.
   OptionalText list_key;
+  /// For a video's details, the list it was chosen from as "key=value", which its play statistic
+  /// repeats: kept here, since Back runs the request again without its builder.
+  OptionalText stat_extra;
   int list_position = 0;  ///< Where the page's list stood when the user left it.
 
   /// For a second use of the descriptor; the list position stays.
@@ -79,6 +82,7 @@ struct CRequestInfo {
     request_type = RequestType::None;
     params.reset();
     list_key.reset();
+    stat_extra.reset();
   }
 
   bool operator==(const CRequestInfo&) const = default;

@@ -63,6 +63,7 @@ void BuildItemInfoRequest(CRequestInfo& request, const OptionalText& item_id,
     play_stat.extra_param = extra;
     play_stat.item_id = item_id;
   }
+  request.stat_extra = extra;
   Fill(request, PageType::VideoDetail, RequestType::ItemInfo,
        JoinQuery({{u"itemid", item_id}, {u"origin", origin}, {u"ishd", is_hd}, {{}, extra}}));
 }

@@ -181,6 +181,10 @@ bool CWebRequest::Conclude(const Try& attempt, bool last) {
               model.video_list.kind == VideoListKind::Search && !model.video_list.searched) {
             model.video_list.searched = request().list_key;
           }
+          // So do the details the list they were chosen from, also when Back asks again.
+          if (row.reply_type == ReplyType::ItemInfo) {
+            model.video_detail.play_stat.extra_param = request().stat_extra;
+          }
           break;
         case Reading::Picture:
           if (attempt.body.empty()) {

@@ -98,8 +98,11 @@ void CInputDlg::OnPenCancel() {
   Invalidate();
 }
 
-// As in any desktop dialog, Enter is "确定" and Escape "取消".
-void CInputDlg::OnKey(platform::Key key) { key == platform::Key::Enter ? Confirm() : Cancel(); }
+// Enter is "确定", as in any desktop dialog; the Back key (Escape) does nothing, so that a slip
+// of it loses no text: only "取消" cancels.
+void CInputDlg::OnKey(platform::Key key) {
+  if (key == platform::Key::Enter) Confirm();
+}
 
 void CInputDlg::OnCoverChanged(bool covered) {
   if (box_) box_->SetVisible(!covered);

@@ -140,15 +140,6 @@ void CMainDlg::OnOkButton() {
   if (ShowFinderPopup(*this, PopupType::Exit) == CMD_EXIT) CloseClient();
 }
 
-void CMainDlg::OnKey(platform::Key key) {
-  if (key != platform::Key::Escape) return;
-  // Posted as the Back button's tap is, so that it takes the same road. The upgrade's download
-  // has no Back button: there the key is its Cancel, which asks first.
-  const int command =
-      IsCurrent(PageType::UpgradeDownload) ? int{CMD_CANCEL_UPGRADE} : int{CMD_BACK};
-  mailbox().Post({.id = WM_SKIN_COMMAND, .value = command});
-}
-
 void CMainDlg::OnMessage(const platform::Message& message) {
   // What arrives once the tear-down has begun belongs to nobody.
   if (closing_) return;

@@ -61,8 +61,8 @@ class CMainDlg : public platform::Window, private ServerActions {
   void OnPenMove(const PenEvent& pen) override;
   void OnPenUp(const PenEvent& pen) override;
   void OnOkButton() override;
-  /// Escape is the phone's Back key.
-  void OnKey(platform::Key key) override;
+  // No OnKey: the phone's Back key (Escape) is taken from the system and does nothing, and Enter
+  // is swallowed; the pages' own buttons are the way out.
   void OnQuit() override { CloseClient(); }
   void OnMessage(const platform::Message& message) override;
   void ApplyFullScreenLayout();

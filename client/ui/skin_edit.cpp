@@ -15,14 +15,19 @@ EditStyle StyleOf(InputKind kind) {
   return EditStyle::PlainText;
 }
 
+/// What a paste brings after the first line break does not enter a box of one line.
+std::u16string FirstLine(std::u16string_view text) {
+  return std::u16string(text.substr(0, text.find_first_of(u"\r\n\u2028\u2029")));
+}
+
 }  // namespace
 
 int CSkinEdit::SetText(const platform::OptionalText& text) {
   text_.reset();
   shown_.reset();
   if (!text) return -1;
-  text_ = text;
-  shown_ = input_kind_ == InputKind::Password ? std::u16string(text->size(), u'*') : *text;
+  text_ = FirstLine(*text);
+  shown_ = input_kind_ == InputKind::Password ? std::u16string(text_->size(), u'*') : *text_;
   Layout();
   return 0;
 }

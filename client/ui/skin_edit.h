@@ -22,7 +22,8 @@ class CSkinEdit : public CSkinCtrl {
   static constexpr Color kReadOnlyBackground = ColorRef(0xC8C8C8);
   static constexpr int kInset = 5;  ///< Between the frame and the text.
 
-  /// Empties the box first; -1 for none, else 0. Does not redraw.
+  /// Empties the box first; -1 for none, else 0. The box has one line: it takes the text up to
+  /// its first line break. Does not redraw.
   int SetText(const platform::OptionalText& text);
   const platform::OptionalText& GetText() const { return text_; }
   /// The text that an entry of the kind PasswordRepeated must equal. -1 for none, which keeps the

@@ -17,6 +17,7 @@
 
 #include "client/model/local_db.h"
 #include "client/model/sql_database.h"
+#include "client/screens/input_dialog.h"
 #include "client/screens/main_dialog.h"
 #include "client/screens/popups/popup_panel.h"
 #include "client/ui/skin_files.h"
@@ -127,11 +128,17 @@ class Monkey {
                                                u"..\\..\\x",
                                                u"很长很长很长很长的一段话"};
 
-  /// The popups close at their corner, the text dialog and the player with OK or Back.
+  /// The popups close at their corner, the text dialog with its "取消" at the bottom right, and
+  /// the player with OK or Back.
   void Answer() {
-    switch (Between(0, 2)) {
+    switch (Between(0, 3)) {
       case 0: platform::robot::Press(platform::Key::Escape); break;
       case 1: platform::robot::TapOkButton(); break;
+      case 2: {
+        const auto size = platform::Screen::size();
+        platform::robot::Tap({size.width * 3 / 4, size.height - CInputDlg::kSoftKeyBarHeight / 2});
+        break;
+      }
       default:
         const platform::Rect frame =
             platform::Rect{0, 0, 480, 748}.Centered(LoadPicture(SkinFile(kFrame)).size());

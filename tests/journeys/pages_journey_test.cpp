@@ -18,6 +18,7 @@ constexpr Point kFirstRelated = {102, 540};
 // On the search page.
 constexpr Point kKeywordBox = {189, 124};
 constexpr Point kDoSearch = {414, 125};
+constexpr Point kFirstResult = {240, 343};
 
 class PagesJourney : public ShellJourney {
  protected:
@@ -128,6 +129,51 @@ TEST_F(PagesJourney, DetailsRelatedCommentsAndBackToTheSamePlace) {
   EXPECT_EQ(Run(), 0);
 }
 
+TEST_F(PagesJourney, TheStatisticOfADownloadNamesTheListAlsoAfterBack) {
+  const auto statistics = [this] { return service_->Requests("/playvideostat"); };
+  // Once the page has asked for all its pictures, since the request waiting to be sent makes
+  // room for the one that comes after it.
+  const auto download = [&](std::u16string said, std::size_t count) {
+    Step(
+        "the related thumbnails",
+        [this] {
+          const auto* page = Shown<CVideoDetailPage>();
+          return page && page->loaded() && page->related().GetCount() > 0 &&
+                 page->related().item(0).record()->HasPicture() && !platform::Screen::wait_cursor();
+        },
+        [] { Tap(kDownloadButton); });
+    WhenMessage([said](std::u16string text) {
+      EXPECT_EQ(text, said);
+      ClosePopup();
+    });
+    Step("the statistic", [&statistics, count] { return statistics().size() == count; });
+  };
+  OptionalText chosen;
+  WhenPage(PageType::Featured, [] { Tap(kFirstVideo); });
+  WhenDetails([&] { chosen = HeldVideo().item_id; });
+  download(u"该视频已成功加到下载列表中", 1);
+  Then([] { Tap(kFirstRelated); });
+  Step("the related video", [&] { return HeldVideo().item_id != chosen; });
+  WhenDetails([] { Tap(kBackButton); });
+  Step("the first video again", [&] { return HeldVideo().item_id == chosen; });
+  download(u"该视频已在下载列表中", 2);
+  Then([&] {
+    // Chosen from the featured list, whose type each statistic of the video repeats.
+    const auto sent = statistics();
+    const auto param = [](const demo::Request& request, const std::string& key) {
+      const auto found = request.params.find(key);
+      return found == request.params.end() ? std::string("(none)") : found->second;
+    };
+    for (const auto& statistic : sent) {
+      EXPECT_EQ(param(statistic, "type"), "index");
+      EXPECT_EQ(param(statistic, "optype"), "3");
+      EXPECT_EQ(param(statistic, "itemid"), platform::ToUtf8(OrEmpty(chosen)));
+    }
+    dialog_.CloseClient();
+  });
+  EXPECT_EQ(Run(), 0);
+}
+
 TEST_F(PagesJourney, ChannelsAndAChannelsVideos) {
   int channels = 0;
   WhenPage(PageType::Featured, [] { Tap(kChannelsTab); });
@@ -218,17 +264,23 @@ TEST_F(PagesJourney, SearchWithAChineseKeywordAndFallBackToTheRanking) {
       [&] {
         EXPECT_EQ(SearchPage().keyword_box().GetText(), u"熊猫");
         EXPECT_EQ(SearchPage().keyword_links().GetCount(), 2u);
-        // The page has no Back button: the key goes back to the list before the link's.
+        // The Back key does nothing, also here where there is no Back button: the row tapped
+        // next is one of the link's results, to which the details' Back button returns.
         platform::robot::Press(platform::Key::Escape);
+        Tap(kFirstResult);
       });
+  WhenPage(PageType::VideoDetail, [] { Tap(kBackButton); });
   Step(
-      "the ranking again",
+      "the link's results again",
       [&] {
         return CurrentPage() == PageType::Search &&
-               SearchPage().list_title().GetText() == u"热门排行" && RowCount() > 0 &&
+               SearchPage().list_title().GetText() == u"搜索结果" && RowCount() > 0 &&
                !platform::Screen::wait_cursor();
       },
-      [&] { dialog_.CloseClient(); });
+      [&] {
+        EXPECT_EQ(SearchPage().keyword_box().GetText(), u"熊猫");
+        dialog_.CloseClient();
+      });
   EXPECT_EQ(Run(), 0);
 }
 

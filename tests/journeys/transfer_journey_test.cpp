@@ -460,8 +460,9 @@ TEST_F(UpgradeJourney, TheUsersOwnCheckIsRememberedAndItsCancelLeadsBackToTheSet
         const platform::Registry key(kClientRegistryKey);
         EXPECT_EQ(key.ReadText(u"UPGRADEVERSION"), platform::FromUtf8(demo::kPackageVersion));
         EXPECT_TRUE(key.ReadText(u"UPGRADETIMESTAMP"));
-        // Escape is the page's Cancel, which asks first.
+        // The page's Cancel asks first; the Back key does nothing here.
         platform::robot::Press(platform::Key::Escape);
+        Tap(kCancelUpgrade);
       });
   OnPopup(PopupType::Question, [] { Tap(MenuButton(PopupType::Question, 1)); });
   OnPage(dialog_, PageType::UpgradeDownload, [] { Tap(kCancelUpgrade); });

@@ -11,8 +11,6 @@ constexpr int kInset = 10;
 }  // namespace
 
 void CRadioPopup::CreateContent(platform::Window& host) {
-  CreatePanelTitle(title_, host, std::u16string(kTitle));
-  AddDrawn(title_);
   choices_.Create(host);
   choices_.SetFont(24, platform::Font::kBold);
   choices_.SetRowHeight(kRowHeight);
@@ -28,11 +26,10 @@ void CRadioPopup::CreateContent(platform::Window& host) {
 }
 
 void CRadioPopup::LayoutContent(const Rect& frame) {
-  title_.SetRect(TitleBand(frame));
-  // The choices are centred in the frame below the title, or scroll in all of that room.
+  // The choices are centred in the frame, or scroll in all of it but an inset at each end.
   const int height = choices_.GetContentHeight();
-  const int room = frame.height() - kTitleBottom - kInset;
-  int top = frame.top + kTitleBottom;
+  const int room = frame.height() - 2 * kInset;
+  int top = frame.top + kInset;
   int bottom = frame.bottom - kInset;
   if (height < room) {
     top += (room - height) / 2;

@@ -1,5 +1,5 @@
-// The choice of an upload's channel: a title and the service's channels as radio choices in the
-// tall frame, and the OK button on its corner, which is the only way out. The popup answers the
+// The choice of an upload's channel: the service's channels as radio choices in the tall frame,
+// and the OK button on its corner, which is the only way out. The popup answers the
 // index of the chosen channel, -1 for none.
 #pragma once
 
@@ -12,7 +12,6 @@ class CRadioPopup : public CPopupPanel {
  public:
   static constexpr int kType = 4;
   static constexpr int kRowHeight = 50;
-  static constexpr std::u16string_view kTitle = u"请选择频道";
 
   CRadioPopup() : CPopupPanel(kTallFrame, CMD_OK, kOkButton) {}
 
@@ -26,7 +25,6 @@ class CRadioPopup : public CPopupPanel {
   void CreateContent(platform::Window& host) override;
   void LayoutContent(const Rect& frame) override;
 
-  CCaption title_;
   CRadioList choices_;
 };
 

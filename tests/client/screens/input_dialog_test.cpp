@@ -42,7 +42,7 @@ class InputDialogTest : public ::testing::Test {
   testing::Steps steps_;
 };
 
-TEST_F(InputDialogTest, EnterConfirmsTheTypedChineseAndTheSoftKeysConfirmOrCancel) {
+TEST_F(InputDialogTest, EnterConfirmsTheTypedChineseTheSoftKeysConfirmOrCancelAndBackDoesNothing) {
   steps_.Then([] {
     Type(u"栗舟 视频");
     Press(Key::Enter);
@@ -62,6 +62,16 @@ TEST_F(InputDialogTest, EnterConfirmsTheTypedChineseAndTheSoftKeysConfirmOrCance
   const Entry cancelled = RunDialog(u"kept", EditStyle::PlainText, ValidationKind::None);
   EXPECT_EQ(cancelled.result, -1);
   EXPECT_EQ(cancelled.text, std::nullopt);
+
+  // The Back key does nothing: what was typed stays, to be confirmed.
+  steps_.Then([] {
+    Type(u"测试");
+    Press(Key::Escape);
+    platform::robot::Tap(kConfirmKey);
+  });
+  const Entry kept = RunDialog(std::nullopt, EditStyle::PlainText, ValidationKind::None);
+  EXPECT_EQ(kept.result, 0);
+  EXPECT_EQ(kept.text, u"测试");
 }
 
 TEST_F(InputDialogTest, DigitsOnlyTakeDigits) {

@@ -191,7 +191,7 @@ TEST_F(PopupsTest, MenusAnswerWithTheTappedButtonAndQuestionsShowTheirText) {
   }
 }
 
-TEST_F(PopupsTest, TheChannelChoiceCentresItsChoicesUnderItsTitleAndAnswersTheIndex) {
+TEST_F(PopupsTest, TheChannelChoiceCentresItsChoicesInTheFrameAndAnswersTheIndex) {
   testing_support::ScratchHome home;
   for (const char16_t* title : {u"旅行", u"美食", u"音乐", u"体育", u"科技", u"萌宠", u"影视"}) {
     CDataCenter::GetInstance().columns.items.Append({.title = title});
@@ -199,11 +199,13 @@ TEST_F(PopupsTest, TheChannelChoiceCentresItsChoicesUnderItsTitleAndAnswersTheIn
   const Rect frame = PopupFrame(kTallFrame);
   const Point ok = OnScreen({frame.right - 10, frame.top + 10});
   Rect list;
+  platform::Image shown;
   int none = 0, second = 0;
   owner_.Run([&] {
     none = WhileOpen(
         [&] {
           Settle();
+          shown = platform::robot::Screenshot();
           const auto* host = static_cast<const CFinderDlg*>(platform::Screen::ActiveDialog());
           list = static_cast<const CRadioPopup&>(host->panel()).choices().GetRect();
           Tap(ok);
@@ -219,9 +221,13 @@ TEST_F(PopupsTest, TheChannelChoiceCentresItsChoicesUnderItsTitleAndAnswersTheIn
   CDataCenter::DestroyInstance();
   EXPECT_EQ(none, -1);
   EXPECT_EQ(second, 1);
-  // Seven channels in three columns are three rows, as far from the title as from the bottom.
+  // Seven channels in three columns are three rows, centred in the frame within its insets of
+  // 10, and nothing is written where the other popups have their title.
   EXPECT_EQ(list.height(), 3 * CRadioPopup::kRowHeight);
-  EXPECT_EQ(list.top - (frame.top + kTitleBottom), frame.bottom - 10 - list.bottom);
+  EXPECT_EQ(list.top, frame.top + (frame.height() - 3 * CRadioPopup::kRowHeight - 20) / 2 + 10);
+  EXPECT_EQ(list.left, frame.left + 10);
+  EXPECT_EQ(list.right, frame.right - 10);
+  EXPECT_FALSE(WhiteColumns(shown, TitleBand(frame, 40)));
 }
 
 TEST_F(PopupsTest, ThereIsOneToastAtTwoThirdsOfTheScreen) {

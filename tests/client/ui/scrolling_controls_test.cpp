@@ -120,17 +120,34 @@ TEST_F(ScrollingControlsTest, ATapEditsTheViewsTextThroughTheDialog) {
 }
 
 TEST_F(ScrollingControlsTest, TheViewMayBeGoneWhenTheDialogReturns) {
-  auto view = std::make_unique<CTextView>();
-  SetUpText(*view);
+  // Released meanwhile, as the page that a handler replaced: the entry does not go in, and the
+  // view is neither laid out nor drawn again.
+  Recorded<CTextView> released;
+  SetUpText(released);
   shell_.answer = [&](OptionalText& text) {
-    view.reset();
+    released.Release();
+    released.offsets.clear();
     text = u"新";
     return 0;
   };
-  CTextView* const raw = view.get();
+  released.OnPenDown(At(50, 50));
+  released.OnPenUp(At(50, 50));
+  ASSERT_EQ(shell_.calls.size(), 1u);
+  EXPECT_EQ(released.GetText(), std::nullopt);
+  EXPECT_TRUE(released.offsets.empty());
+
+  // Destroyed meanwhile: the view touches nothing of itself, which AddressSanitizer would see.
+  auto destroyed = std::make_unique<CTextView>();
+  SetUpText(*destroyed);
+  shell_.answer = [&](OptionalText& text) {
+    destroyed.reset();
+    text = u"新";
+    return 0;
+  };
+  CTextView* const raw = destroyed.get();
   raw->OnPenDown(At(50, 50));
   raw->OnPenUp(At(50, 50));
-  EXPECT_EQ(view, nullptr);
+  EXPECT_EQ(shell_.calls.size(), 2u);
 }
 
 TEST_F(ScrollingControlsTest, ReleaseInTheMiddleOfAMotionStopsIt) {

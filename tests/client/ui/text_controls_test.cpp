@@ -93,6 +93,10 @@ TEST_F(EditTest, APasswordShowsAsAsterisks) {
   const Image asterisks = host_.Paint();
   host_.controls = {&edit_};
   EXPECT_EQ(host_.Paint(), asterisks);
+  // Of a pasted password only the first line goes in, and only it is masked.
+  edit_.SetText(u"abc\ndef");
+  EXPECT_EQ(edit_.GetText(), u"abc");
+  EXPECT_EQ(host_.Paint(), asterisks);
 }
 
 TEST_F(EditTest, AnEmptyBoxShowsItsHintOrOnlyItsFrame) {
@@ -122,6 +126,21 @@ TEST_F(EditTest, ATapEditsTheTextThroughTheDialog) {
   shell_.answer = FakeShell::Confirm(std::nullopt);
   Tap();
   EXPECT_EQ(edit_.GetText(), std::nullopt) << "an emptied entry empties the box";
+}
+
+TEST_F(EditTest, APastedTextEntersUpToItsFirstLineBreak) {
+  const std::pair<std::u16string, std::u16string> pastes[] = {
+      {u"粘贴的关键字😀\n第二行\t制表", u"粘贴的关键字😀"},
+      {u"一行\r\n二行", u"一行"},
+      {u"一行\u2029二行", u"一行"},
+      {u"\n二行", u""},
+      {u"制\t表", u"制\t表"},
+  };
+  for (const auto& [pasted, taken] : pastes) {
+    shell_.answer = FakeShell::Confirm(pasted);
+    Tap();
+    EXPECT_EQ(edit_.GetText(), taken);
+  }
 }
 
 TEST_F(EditTest, ReadOnlyAndDisabledBoxesOpenNothing) {
@@ -170,8 +189,15 @@ TEST_F(EditTest, AWideTextScrollsSidewaysAndADragOpensNothing) {
 }
 
 TEST_F(EditTest, TheBoxMayBeGoneWhenTheDialogReturns) {
-  // Released meanwhile, as the page that a handler replaced: the entry no longer goes in.
-  CSkinEdit released;
+  // Released meanwhile, as the page that a handler replaced: the entry no longer goes in, and
+  // the box is not drawn again.
+  struct Counted : CSkinEdit {
+    void Redraw() override {
+      ++redraws;
+      CSkinEdit::Redraw();
+    }
+    int redraws = 0;
+  } released;
   released.Create(host_);
   released.SetRect({10, 10, 110, 50});
   released.SetText(u"old");
@@ -184,7 +210,7 @@ TEST_F(EditTest, TheBoxMayBeGoneWhenTheDialogReturns) {
   released.OnPenUp(At(50, 30));
   ASSERT_EQ(shell_.calls.size(), 1u);
   EXPECT_NE(released.GetText(), u"new");
-  EXPECT_EQ(released.host(), nullptr);
+  EXPECT_EQ(released.redraws, 0);
 
   // Destroyed meanwhile: the box touches nothing of itself, which AddressSanitizer would see.
   auto destroyed = std::make_unique<CSkinEdit>();
