@@ -273,11 +273,12 @@ int64_t LastKeyBefore(CFormatBase& format, int64_t position, Ticks time) {
 
 }  // namespace
 
-void Format_ResumeAt(CFormatBase& format, FormatReader& reader, Ticks time) {
-  const FormatStream* sync = Format_DefSyncStream(format, reader);
+void Format_ResumeAt(CFormatBase& format, FormatReader& reader, Ticks time, int64_t picture) {
   std::vector<MediaPacket> read;
   std::map<const FormatStream*, bool> past;
   const auto done = [&] {
+    if (reader.position() <= picture) return false;
+    const FormatStream* sync = Format_DefSyncStream(format, reader);
     if (sync && !past[sync]) return false;
     return std::ranges::all_of(past, [](const auto& stream) { return stream.second; });
   };

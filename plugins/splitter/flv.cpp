@@ -310,21 +310,24 @@ Targets Scan(CFlvFormat& flv, std::optional<int64_t> until, bool has_video) {
 std::optional<Place> LastNotAfter(CFlvFormat& flv, Ticks time, bool has_video) {
   FormatReader& reader = flv.reader();
   Targets targets;
+  // Sound laid ahead of the pictures comes before them with later times: only the kind of tag
+  // landed on ends the walk.
+  const uint8_t landing_type = has_video ? kVideoTag : kAudioTag;
   for (;;) {
     if (flv.host && flv.host->stop.stop_requested()) break;
     const std::optional<TagHeader> tag = ReadTagHeader(reader);
     if (!tag) break;
     if (tag->size == 0) continue;
-    if (IsAudioOrVideo(*tag) && TagTime(flv, *tag) > time) break;
+    if (tag->type == landing_type && TagTime(flv, *tag) > time) break;
     const Section body(reader, tag->size);
     if (IsAudioOrVideo(*tag)) Consider(flv, reader, *tag, targets);
   }
   return targets.Best(has_video);
 }
 
-/// A position stands for a time only as far as the bytes come evenly: where the place found lies
-/// after the time, the last one before it. The place's time, where a scan read it, spares going
-/// back for it.
+/// A position stands for a time only as far as the bytes come evenly: the last place to land at
+/// or before the time, before or after the place found. The place's time, where a scan read it,
+/// spares going back for it.
 int64_t NotAfter(CFlvFormat& flv, int64_t landing, std::optional<Ticks> landing_time, Ticks time,
                  bool has_video) {
   FormatReader& reader = flv.reader();
@@ -333,7 +336,11 @@ int64_t NotAfter(CFlvFormat& flv, int64_t landing, std::optional<Ticks> landing_
     const std::optional<TagHeader> tag = ReadTagHeader(reader);
     return tag && TagTime(flv, *tag) > time;
   };
-  if (landing_time ? *landing_time <= time : !later(landing)) return landing;
+  if (landing_time ? *landing_time <= time : !later(landing)) {
+    if (!reader.Seek(landing)) return landing;
+    const std::optional<Place> last = LastNotAfter(flv, time, has_video);
+    return last ? last->position : landing;
+  }
   int64_t from = flv.data_offset;
   for (auto entry = flv.index.rbegin(); entry != flv.index.rend(); ++entry) {
     if (*entry < landing && !later(*entry)) {
@@ -411,21 +418,24 @@ Result FlvSeek(CFlvFormat& flv, const SeekRequest& request) {
     start_is_target = true;
     if (!reader.Seek(start)) return Result::NotSupported;
   }
-  const bool has_video = Format_FindStream(flv, kFlvVideoStream) != nullptr;
+  // Sound laid ahead of the pictures may come before the first picture is read.
+  bool has_video = Format_FindStream(flv, kFlvVideoStream) != nullptr;
   const std::optional<int64_t> known_key = flv.last_key;
   std::optional<int64_t> landing;
   std::optional<Ticks> landing_time;  // Where a scan found the place.
-  const auto scanned = [&](const std::optional<Place>& place) {
+  const auto scanned = [&](const Targets& targets) {
+    has_video = has_video || targets.saw_pictures;
+    const std::optional<Place> place = targets.Best(has_video);
     if (!place) return;
     landing = place->position;
     landing_time = place->time;
   };
-  scanned(Scan(flv, target, has_video).Best(has_video));
+  scanned(Scan(flv, target, has_video));
   if (!landing && start_is_target) landing = start;
   // The scan began mid-file: the last key picture read before it, if that isn't past the target.
   if (!landing && known_key && *known_key <= target) landing = known_key;
   // No key picture between a mid-file start and the target: the next one after it will do.
-  if (!landing) scanned(Scan(flv, std::nullopt, has_video).Best(has_video));
+  if (!landing) scanned(Scan(flv, std::nullopt, has_video));
   if (landing && request.time >= 0 && request.previous_key) {
     landing = NotAfter(flv, *landing, landing_time, request.time, has_video);
   }
@@ -439,7 +449,9 @@ Result FlvSeek(CFlvFormat& flv, const SeekRequest& request) {
                                : landing.value_or(start);
   if (!reader.Seek(from)) return Result::NotSupported;
   Format_AfterSeek(flv);
-  if (picture) Format_ResumeAt(flv, reader, TicksFrom(TagMilliseconds(flv, *picture)));
+  if (picture) {
+    Format_ResumeAt(flv, reader, TicksFrom(TagMilliseconds(flv, *picture)), *landing);
+  }
   return Result::Ok;
 }
 

@@ -61,17 +61,19 @@ Probed Probe(const std::filesystem::path& clip) {
   return probed;
 }
 
-/// The key picture at or before `time`, and the sound packet playing then.
+/// The key picture at or before `time`, and the sound packet playing then; each stream's first
+/// before the first key picture.
 std::pair<Ticks, Ticks> ExpectedLanding(const Probed& probed, Ticks time) {
-  Ticks picture = probed.pictures.front().time;
+  std::optional<Ticks> picture;
   for (const ProbedPacket& packet : probed.pictures) {
     if (packet.key && packet.time <= time) picture = packet.time;
   }
+  if (!picture) return {probed.pictures.front().time, probed.sound.front().time};
   Ticks sound = probed.sound.front().time;
   for (const ProbedPacket& packet : probed.sound) {
-    if (packet.time <= picture) sound = packet.time;
+    if (packet.time <= *picture) sound = packet.time;
   }
-  return {picture, sound};
+  return {*picture, sound};
 }
 
 // Times that a container keeps in milliseconds come out a tick or two apart.
@@ -93,8 +95,6 @@ void ExpectSeeksLandAsFfprobe(const std::filesystem::path& clip,
     SCOPED_TRACE(http ? "over HTTP" : "from the file");
     Opened opened(http ? server.Url("/" + clip.filename().string()) : clip.string());
     ASSERT_TRUE(opened.ok());
-    EXPECT_NEAR(static_cast<double>(opened.format().duration),
-                static_cast<double>(TicksOf(probed.duration)), engine::kTicksPerSecond / 100);
     for (const double at : seconds) {
       SCOPED_TRACE(at);
       const auto [picture, sound] = ExpectedLanding(probed, TicksOf(at));
@@ -111,6 +111,11 @@ void ExpectSeeksLandAsFfprobe(const std::filesystem::path& clip,
       EXPECT_NEAR(first[PacketType::Video], picture, kRounding);
       EXPECT_NEAR(first[PacketType::Audio], sound, kRounding);
     }
+    // Measured by the packets' starts, short of the last ones' lengths; over HTTP an estimate
+    // from the bytes read.
+    EXPECT_NEAR(static_cast<double>(opened.demuxer().Duration()),
+                static_cast<double>(TicksOf(probed.duration)),
+                TicksOf(probed.duration) / (http ? 20 : 100));
   }
 }
 
@@ -122,6 +127,20 @@ TEST(Seeks, InALongAviLandOnTheKeyPictureBefore) {
       "sine=frequency=500:duration=60:sample_rate=44100 -c:v mpeg4 -q:v 2 -g 25 -c:a libmp3lame "
       "-ar 44100 -ac 1");
   ExpectSeeksLandAsFfprobe(clip, {10, 17, 19, 27, 30, 42, 59.9, 0});
+}
+
+TEST(Seeks, InFlvLandOnTheKeyPictureBeforeWhereBytesComeUnevenly) {
+  const ClipFolder folder;
+  // Key pictures at 0.05, 2.05, 4.05 ... s; interleaved, and with the sound laid ahead.
+  for (const char* layout : {"", "-audio_preload 700000 "}) {
+    SCOPED_TRACE(layout);
+    const auto clip = folder.Make("clip.flv",
+                                  "-f lavfi -i testsrc2=size=320x240:rate=25:duration=10 -f lavfi "
+                                  "-i sine=frequency=440:duration=10 -c:v flv -g 50 -c:a "
+                                  "libmp3lame -ar 22050 " +
+                                      std::string(layout));
+    ExpectSeeksLandAsFfprobe(clip, {2.5, 4.5, 6.5, 9.9, 1.0, 5.3, 0});
+  }
 }
 
 }  // namespace
