@@ -51,7 +51,8 @@ Probed Probe(const std::filesystem::path& clip) {
     double seconds = 0;
     if (std::sscanf(line, "packet,%15[a-z],%lf,%15s", kind, &seconds, flags) == 3) {
       auto& packets = std::string_view(kind) == "video" ? probed.pictures : probed.sound;
-      packets.push_back({TicksOf(seconds), flags[0] == 'K'});
+      // The engine has no times before the start: what a cut leaves before it plays at 0.
+      packets.push_back({TicksOf(std::max(seconds, 0.0)), flags[0] == 'K'});
     } else {
       (void)std::sscanf(line, "format,%lf", &probed.duration);
     }
@@ -141,6 +142,18 @@ TEST(Seeks, InFlvLandOnTheKeyPictureBeforeWhereBytesComeUnevenly) {
                                       std::string(layout));
     ExpectSeeksLandAsFfprobe(clip, {2.5, 4.5, 6.5, 9.9, 1.0, 5.3, 0});
   }
+}
+
+TEST(Seeks, InMp4PlaceEachTrackWhereItsEditListDoes) {
+  const ClipFolder folder;
+  // Sound that starts 2 s late, and a cut from 3.3 s whose key picture lies 1.3 s before it.
+  const auto late =
+      folder.Make("late.mp4",
+                  "-f lavfi -i testsrc2=size=320x240:rate=25:duration=10 -itsoffset 2 -f lavfi -i "
+                  "sine=sample_rate=44100:duration=8 -c:v libx264 -g 50 -c:a aac");
+  const auto cut = folder.Make("cut.mp4", "-ss 3.3 -i '" + late.string() + "' -c copy");
+  ExpectSeeksLandAsFfprobe(late, {0, 1.0, 2.5, 4.5, 9.9});
+  ExpectSeeksLandAsFfprobe(cut, {0, 0.5, 1.0, 3.5, 6.5});
 }
 
 }  // namespace
