@@ -391,11 +391,39 @@ int64_t SoundPlayingAt(CFlvFormat& flv, int64_t landing, int64_t milliseconds) {
   return landing;
 }
 
+/// When the picture of a tag is decoded and when it is seen, in milliseconds.
+struct PictureTimes {
+  int64_t decoded;
+  int64_t seen;
+};
+
+/// The times of the picture of the tag at the reader: H.264 pictures may be seen after they are
+/// decoded. None when the tag holds no picture.
+std::optional<PictureTimes> ReadPictureTimes(CFlvFormat& flv, FormatReader& reader) {
+  const std::optional<TagHeader> tag = ReadTagHeader(reader);
+  if (!tag || tag->type != kVideoTag) return std::nullopt;
+  const int64_t milliseconds = TagMilliseconds(flv, *tag);
+  uint8_t flags = 0, avc_packet = 0;
+  Uint24 composition;
+  if (tag->size == 0 || !reader.ReadBE(flags) ||
+      static_cast<VideoCodec>(flags & 15) != VideoCodec::Avc ||
+      !reader.ReadBE(avc_packet, composition)) {
+    return PictureTimes{milliseconds, milliseconds};
+  }
+  return PictureTimes{milliseconds, milliseconds + (static_cast<int32_t>(composition << 8) >> 8)};
+}
+
 Result FlvSeek(CFlvFormat& flv, const SeekRequest& request) {
   FormatReader& reader = flv.reader();
   const int64_t target = std::max(request.position, flv.data_offset);
   const int64_t current = reader.position();
   const std::vector<int64_t>& index = flv.index;
+  // The start is every stream's start, also where the first picture is seen later.
+  if (target == flv.data_offset) {
+    if (!reader.Seek(target)) return Result::NotSupported;
+    Format_AfterSeek(flv);
+    return Result::Ok;
+  }
   // Where to scan from, and whether a key picture stands there.
   int64_t start = flv.data_offset;
   bool start_is_target = true;
@@ -440,17 +468,17 @@ Result FlvSeek(CFlvFormat& flv, const SeekRequest& request) {
     landing = NotAfter(flv, *landing, landing_time, request.time, has_video);
   }
   // Each stream resumes at what plays when the picture landed on is seen.
-  std::optional<TagHeader> picture;
-  if (landing && Format_FindStream(flv, kFlvAudioStream) && SeekToPlace(flv, *landing)) {
-    picture = ReadTagHeader(reader);
-    if (picture && picture->type != kVideoTag) picture.reset();
+  std::optional<PictureTimes> picture;
+  // Also when no sound has been read yet: sound laid ahead of the pictures may come only then.
+  if (landing && SeekToPlace(flv, *landing)) {
+    picture = ReadPictureTimes(flv, reader);
   }
-  const int64_t from = picture ? SoundPlayingAt(flv, *landing, TagMilliseconds(flv, *picture))
-                               : landing.value_or(start);
+  const int64_t from =
+      picture ? SoundPlayingAt(flv, *landing, picture->seen) : landing.value_or(start);
   if (!reader.Seek(from)) return Result::NotSupported;
   Format_AfterSeek(flv);
   if (picture) {
-    Format_ResumeAt(flv, reader, TicksFrom(TagMilliseconds(flv, *picture)), *landing);
+    Format_ResumeAt(flv, reader, TicksFrom(picture->seen), *landing, TicksFrom(picture->decoded));
   }
   return Result::Ok;
 }

@@ -142,6 +142,12 @@ TEST(Seeks, InFlvLandOnTheKeyPictureBeforeWhereBytesComeUnevenly) {
                                       std::string(layout));
     ExpectSeeksLandAsFfprobe(clip, {2.5, 4.5, 6.5, 9.9, 1.0, 5.3, 0});
   }
+  // Pictures seen after they are decoded.
+  const auto reordered = folder.Make("reordered.flv",
+                                     "-f lavfi -i testsrc2=size=320x240:rate=25:duration=10 -f "
+                                     "lavfi -i sine=frequency=440:duration=10 -c:v libx264 -bf 2 "
+                                     "-g 50 -c:a libmp3lame -ar 22050");
+  ExpectSeeksLandAsFfprobe(reordered, {2.5, 4.5, 6.5, 9.9, 0});
 }
 
 TEST(Seeks, InMp4PlaceEachTrackWhereItsEditListDoes) {
