@@ -197,15 +197,24 @@ constexpr int kProbePackets = 400;
 constexpr int kSearchRounds = 12;
 constexpr int64_t kSearchResolution = 4096;
 
+/// The key picture resumed at, by its stream and decode time.
+struct ResumeKey {
+  const FormatStream* stream;
+  Ticks decoded;
+};
+
 /// Of the packets read, in the order read, those to deliver for resuming at `time`: from each
 /// stream's last one that starts no later, which is still playing then.
-void KeepPlaying(std::vector<MediaPacket>& read, Ticks time, std::deque<MediaPacket>& pending) {
+void KeepPlaying(std::vector<MediaPacket>& read, Ticks time, std::deque<MediaPacket>& pending,
+                 const std::optional<ResumeKey>& key = std::nullopt) {
   std::map<const FormatStream*, size_t> first;
   for (size_t i = 0; i < read.size(); ++i) {
     const MediaPacket& packet = read[i];
     if (packet.time < 0) continue;
+    // The key picture's stream from the picture itself, which may be seen later than decoded.
+    const Ticks until = key && key->stream == packet.stream ? key->decoded : time;
     const auto [at, added] = first.try_emplace(packet.stream, i);
-    if (!added && packet.time <= time && read[at->second].time <= time) at->second = i;
+    if (!added && packet.time <= until && read[at->second].time <= until) at->second = i;
   }
   for (size_t i = 0; i < read.size(); ++i) {
     const auto at = first.find(read[i].stream);
@@ -273,11 +282,14 @@ int64_t LastKeyBefore(CFormatBase& format, int64_t position, Ticks time) {
 
 }  // namespace
 
-void Format_ResumeAt(CFormatBase& format, FormatReader& reader, Ticks time) {
-  const FormatStream* sync = Format_DefSyncStream(format, reader);
+void Format_ResumeAt(CFormatBase& format, FormatReader& reader, Ticks time, int64_t picture,
+                     Ticks decoded) {
   std::vector<MediaPacket> read;
   std::map<const FormatStream*, bool> past;
+  std::optional<ResumeKey> key;
   const auto done = [&] {
+    if (reader.position() <= picture) return false;
+    const FormatStream* sync = Format_DefSyncStream(format, reader);
     if (sync && !past[sync]) return false;
     return std::ranges::all_of(past, [](const auto& stream) { return stream.second; });
   };
@@ -291,11 +303,15 @@ void Format_ResumeAt(CFormatBase& format, FormatReader& reader, Ticks time) {
       if (reader.Eof()) break;
       continue;
     }
+    if (!key && decoded >= 0 && packet.key && packet.time == decoded &&
+        packet.stream->format.type == PacketType::Video) {
+      key = ResumeKey{packet.stream, decoded};
+    }
     bool& passed = past[packet.stream];
-    passed = passed || packet.time > time;
+    passed = passed || packet.time > std::max(time, decoded);
     read.push_back(std::move(packet));
   }
-  KeepPlaying(read, time, format.pending);
+  KeepPlaying(read, time, format.pending, key);
 }
 
 Result Format_SeekByPacket(CFormatBase& format, const SeekRequest& request) {

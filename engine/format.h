@@ -153,7 +153,10 @@ Result Format_SeekByPacket(CFormatBase& format, const SeekRequest& request);
 void Format_AfterSeek(CFormatBase& format);
 /// Ends a seek that has put `reader` at or before each of its streams' packets playing at `time`,
 /// the time of the key picture landed on: reads on until every stream is past `time`, and keeps
-/// for delivery, per stream, the last packet that starts no later and those after it.
-void Format_ResumeAt(CFormatBase& format, FormatReader& reader, Ticks time);
+/// for delivery, per stream, the last packet that starts no later and those after it. Reading goes
+/// at least past `picture`, the key picture's place, whose stream may be made only there. A key
+/// picture seen at `time` but decoded earlier gives its decode time as `decoded`.
+void Format_ResumeAt(CFormatBase& format, FormatReader& reader, Ticks time, int64_t picture = -1,
+                     Ticks decoded = kNoTime);
 
 }  // namespace engine

@@ -376,6 +376,10 @@ Result FindInIdx1(CAviFormat& avi, FormatReader& reader, AviStream& sync, int64_
     ForEachStreamOf(avi, reader,
                     [&](AviStream& stream) { stream.seek_counter = BlockStart(stream, block); });
     for (int64_t walking = block; walking < blocks; ++walking) {
+      // A key picture found further on is counted to from its block's start.
+      if (const Result result = ComputeBlocks(avi, reader, walking, true); result != Result::Ok) {
+        return result;
+      }
       if (const Result result = LoadIndexBlock(avi, reader, walking, true); result != Result::Ok) {
         return result;
       }

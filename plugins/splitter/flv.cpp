@@ -310,21 +310,24 @@ Targets Scan(CFlvFormat& flv, std::optional<int64_t> until, bool has_video) {
 std::optional<Place> LastNotAfter(CFlvFormat& flv, Ticks time, bool has_video) {
   FormatReader& reader = flv.reader();
   Targets targets;
+  // Sound laid ahead of the pictures comes before them with later times: only the kind of tag
+  // landed on ends the walk.
+  const uint8_t landing_type = has_video ? kVideoTag : kAudioTag;
   for (;;) {
     if (flv.host && flv.host->stop.stop_requested()) break;
     const std::optional<TagHeader> tag = ReadTagHeader(reader);
     if (!tag) break;
     if (tag->size == 0) continue;
-    if (IsAudioOrVideo(*tag) && TagTime(flv, *tag) > time) break;
+    if (tag->type == landing_type && TagTime(flv, *tag) > time) break;
     const Section body(reader, tag->size);
     if (IsAudioOrVideo(*tag)) Consider(flv, reader, *tag, targets);
   }
   return targets.Best(has_video);
 }
 
-/// A position stands for a time only as far as the bytes come evenly: where the place found lies
-/// after the time, the last one before it. The place's time, where a scan read it, spares going
-/// back for it.
+/// A position stands for a time only as far as the bytes come evenly: the last place to land at
+/// or before the time, before or after the place found. The place's time, where a scan read it,
+/// spares going back for it.
 int64_t NotAfter(CFlvFormat& flv, int64_t landing, std::optional<Ticks> landing_time, Ticks time,
                  bool has_video) {
   FormatReader& reader = flv.reader();
@@ -333,7 +336,11 @@ int64_t NotAfter(CFlvFormat& flv, int64_t landing, std::optional<Ticks> landing_
     const std::optional<TagHeader> tag = ReadTagHeader(reader);
     return tag && TagTime(flv, *tag) > time;
   };
-  if (landing_time ? *landing_time <= time : !later(landing)) return landing;
+  if (landing_time ? *landing_time <= time : !later(landing)) {
+    if (!reader.Seek(landing)) return landing;
+    const std::optional<Place> last = LastNotAfter(flv, time, has_video);
+    return last ? last->position : landing;
+  }
   int64_t from = flv.data_offset;
   for (auto entry = flv.index.rbegin(); entry != flv.index.rend(); ++entry) {
     if (*entry < landing && !later(*entry)) {
@@ -384,11 +391,39 @@ int64_t SoundPlayingAt(CFlvFormat& flv, int64_t landing, int64_t milliseconds) {
   return landing;
 }
 
+/// When the picture of a tag is decoded and when it is seen, in milliseconds.
+struct PictureTimes {
+  int64_t decoded;
+  int64_t seen;
+};
+
+/// The times of the picture of the tag at the reader: H.264 pictures may be seen after they are
+/// decoded. None when the tag holds no picture.
+std::optional<PictureTimes> ReadPictureTimes(CFlvFormat& flv, FormatReader& reader) {
+  const std::optional<TagHeader> tag = ReadTagHeader(reader);
+  if (!tag || tag->type != kVideoTag) return std::nullopt;
+  const int64_t milliseconds = TagMilliseconds(flv, *tag);
+  uint8_t flags = 0, avc_packet = 0;
+  Uint24 composition;
+  if (tag->size == 0 || !reader.ReadBE(flags) ||
+      static_cast<VideoCodec>(flags & 15) != VideoCodec::Avc ||
+      !reader.ReadBE(avc_packet, composition)) {
+    return PictureTimes{milliseconds, milliseconds};
+  }
+  return PictureTimes{milliseconds, milliseconds + (static_cast<int32_t>(composition << 8) >> 8)};
+}
+
 Result FlvSeek(CFlvFormat& flv, const SeekRequest& request) {
   FormatReader& reader = flv.reader();
   const int64_t target = std::max(request.position, flv.data_offset);
   const int64_t current = reader.position();
   const std::vector<int64_t>& index = flv.index;
+  // The start is every stream's start, also where the first picture is seen later.
+  if (target == flv.data_offset) {
+    if (!reader.Seek(target)) return Result::NotSupported;
+    Format_AfterSeek(flv);
+    return Result::Ok;
+  }
   // Where to scan from, and whether a key picture stands there.
   int64_t start = flv.data_offset;
   bool start_is_target = true;
@@ -411,35 +446,40 @@ Result FlvSeek(CFlvFormat& flv, const SeekRequest& request) {
     start_is_target = true;
     if (!reader.Seek(start)) return Result::NotSupported;
   }
-  const bool has_video = Format_FindStream(flv, kFlvVideoStream) != nullptr;
+  // Sound laid ahead of the pictures may come before the first picture is read.
+  bool has_video = Format_FindStream(flv, kFlvVideoStream) != nullptr;
   const std::optional<int64_t> known_key = flv.last_key;
   std::optional<int64_t> landing;
   std::optional<Ticks> landing_time;  // Where a scan found the place.
-  const auto scanned = [&](const std::optional<Place>& place) {
+  const auto scanned = [&](const Targets& targets) {
+    has_video = has_video || targets.saw_pictures;
+    const std::optional<Place> place = targets.Best(has_video);
     if (!place) return;
     landing = place->position;
     landing_time = place->time;
   };
-  scanned(Scan(flv, target, has_video).Best(has_video));
+  scanned(Scan(flv, target, has_video));
   if (!landing && start_is_target) landing = start;
   // The scan began mid-file: the last key picture read before it, if that isn't past the target.
   if (!landing && known_key && *known_key <= target) landing = known_key;
   // No key picture between a mid-file start and the target: the next one after it will do.
-  if (!landing) scanned(Scan(flv, std::nullopt, has_video).Best(has_video));
+  if (!landing) scanned(Scan(flv, std::nullopt, has_video));
   if (landing && request.time >= 0 && request.previous_key) {
     landing = NotAfter(flv, *landing, landing_time, request.time, has_video);
   }
   // Each stream resumes at what plays when the picture landed on is seen.
-  std::optional<TagHeader> picture;
-  if (landing && Format_FindStream(flv, kFlvAudioStream) && SeekToPlace(flv, *landing)) {
-    picture = ReadTagHeader(reader);
-    if (picture && picture->type != kVideoTag) picture.reset();
+  std::optional<PictureTimes> picture;
+  // Also when no sound has been read yet: sound laid ahead of the pictures may come only then.
+  if (landing && SeekToPlace(flv, *landing)) {
+    picture = ReadPictureTimes(flv, reader);
   }
-  const int64_t from = picture ? SoundPlayingAt(flv, *landing, TagMilliseconds(flv, *picture))
-                               : landing.value_or(start);
+  const int64_t from =
+      picture ? SoundPlayingAt(flv, *landing, picture->seen) : landing.value_or(start);
   if (!reader.Seek(from)) return Result::NotSupported;
   Format_AfterSeek(flv);
-  if (picture) Format_ResumeAt(flv, reader, TicksFrom(TagMilliseconds(flv, *picture)));
+  if (picture) {
+    Format_ResumeAt(flv, reader, TicksFrom(picture->seen), *landing, TicksFrom(picture->decoded));
+  }
   return Result::Ok;
 }
 

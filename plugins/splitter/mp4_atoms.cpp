@@ -19,6 +19,7 @@ using engine::AudioTag;
 using engine::Bytes;
 using engine::FormatReader;
 using engine::FourCC;
+using engine::kHuge;
 using engine::MakeFourCC;
 using engine::PacketType;
 using engine::Pad;
@@ -32,6 +33,8 @@ constexpr int64_t kMaxCompressedMovie = 16 << 20;
 constexpr int64_t kMaxInflatedMovie = 64 << 20;
 constexpr size_t kMaxText = 511;
 constexpr size_t kMaxKey = 32;
+/// The media time of an edit that plays nothing, only waits.
+constexpr int64_t kEmptyEdit = -1;
 /// Chapter lists count in 100 ns.
 constexpr int64_t kChapterUnitsPerMillisecond = 10000;
 
@@ -421,9 +424,43 @@ void ReadMediaHeader(CMp4Format& mp4, FormatReader& reader) {
   track->time_scale = scale;
   if (duration > 0) {
     track->duration = engine::ToTicks(duration, scale);
-    mp4.duration = std::max(mp4.duration, track->duration);
   } else {
     track->duration = duration;
+  }
+}
+
+/// What places the track in time: the delay of the empty edits that open the list, and where in
+/// the media the first edit that plays starts. Later edits are not followed.
+void ReadEditList(CMp4Format& mp4, FormatReader& reader) {
+  Mp4Track* track = mp4.track;
+  uint8_t version = 0;
+  uint32_t count = 0;
+  if (!track || !SkipFullHeader(reader, version) || !reader.ReadBE(count)) return;
+  int64_t delay = 0;  // In the movie's units.
+  for (uint32_t index = 0; index < count; ++index) {
+    int64_t duration = 0, media_time = 0;
+    if (version == 1) {
+      uint64_t duration64 = 0;
+      if (!reader.ReadBE(duration64, media_time, Pad<4>{})) return;
+      duration = static_cast<int64_t>(std::min<uint64_t>(duration64, INT64_MAX));
+    } else {
+      uint32_t duration32 = 0;
+      int32_t media_time32 = 0;
+      if (!reader.ReadBE(duration32, media_time32, Pad<4>{})) return;
+      duration = duration32;
+      media_time = media_time32;
+    }
+    if (media_time == kEmptyEdit) {
+      delay = std::min(delay + duration, kHuge);
+      continue;
+    }
+    if (media_time < 0) return;
+    // No track starts later than the movie lasts.
+    track->delay = engine::ToTicks(delay, mp4.movie_time_scale);
+    if (mp4.duration > 0) track->delay = std::min(track->delay, mp4.duration);
+    track->media_start = media_time;
+    track->edit_span = engine::ToTicks(duration, mp4.movie_time_scale);
+    return;
   }
 }
 
@@ -602,6 +639,7 @@ void HandleAtom(CMp4Format& mp4, FormatReader& reader, FourCC type) {
     case Code("stsz"_cc): Mp4ReadSizes(mp4, reader); return;
     case Code("stco"_cc): Mp4ReadChunkOffsets(mp4, reader); return;
     case Code("ctts"_cc): Mp4ReadCompositionOffsets(mp4, reader); return;
+    case Code("elst"_cc): ReadEditList(mp4, reader); return;
     case Code("cmov"_cc):
       Mp4ParseAtoms(mp4, reader);
       mp4.compression = FourCC::None;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,11 @@ struct Mp4Track : engine::FormatStream {
   /// are seen; empty when the track gives none. The first sample's offset is the movie's start.
   SizeTable composition_runs, composition_offsets;
   int64_t first_composition = 0;
+  /// Where the edit list places the track: the media time that plays at its start (none when it
+  /// doesn't say), after a delay of empty edits.
+  std::optional<int64_t> media_start;
+  engine::Ticks delay = 0;
+  engine::Ticks edit_span = 0;  ///< Of the edit that plays from the media start; 0 for the rest.
 
   int64_t constant_size = 0;  ///< 0: the sizes are in `sizes`.
   int64_t sample_count = 0;   ///< As the size table declares it.

@@ -25,6 +25,8 @@ constexpr Ticks kAllKeyTolerance = 1023;
 /// Picture rates are kept in thousandths of a picture a second.
 constexpr int64_t kRateDenominator = 1000;
 constexpr int64_t kMillisecondsPerSecond = 1000;
+/// Encoders lay up to some 2000 samples before the sound, a few packets.
+constexpr int64_t kPrimingPackets = 4;
 
 [[nodiscard]] bool ReadTableHeader(FormatReader& reader, uint32_t& count) {
   return reader.ReadBE(Pad<4>{}, count);
@@ -211,14 +213,59 @@ void ReadTextChapters(CMp4Format& mp4, Mp4Track& track) {
   mp4.key.clear();
 }
 
-/// When the sample that the cursor takes next is seen, in media units and from the origin that
-/// packets' presentation times count from: the first sample's composition offset.
+bool HasCompositions(const Mp4Track& track) {
+  return !track.whole_chunk && !track.composition_runs.empty();
+}
+
+/// How far a cursor's times run ahead of the track's place in the movie, in media units. Without
+/// an edit list, a track whose pictures are reordered starts when its first one is seen.
+int64_t Excess(const Mp4Track& track) {
+  if (!track.media_start) return 0;
+  return *track.media_start - (HasCompositions(track) ? track.first_composition : 0);
+}
+
+/// The movie's time of a cursor's time; what lies before the track's start is at its start.
+Ticks Placed(const Mp4Track& track, int64_t media_time) {
+  return engine::ToTicks(std::max<int64_t>(media_time - Excess(track), 0), track.time_scale) +
+         track.delay;
+}
+
+/// A cursor's time of the movie's time.
+int64_t Unplaced(const Mp4Track& track, Ticks time) {
+  return engine::FromTicks(std::max<Ticks>(time - track.delay, 0), track.time_scale) +
+         Excess(track);
+}
+
+/// When the sample that the cursor takes next is seen, in media units as the cursor counts them.
 int64_t SeenTime(const Mp4Track& track, const SampleCursor& cursor) {
-  if (track.whole_chunk || track.composition_runs.empty()) return cursor.time;
+  if (!HasCompositions(track)) return cursor.time;
   SampleCursor next = cursor;
   TakeComposition(track, next);
-  return std::max<int64_t>(
-      cursor.time - track.composition_offset + next.composition - track.first_composition, 0);
+  return cursor.time - track.composition_offset + next.composition - track.first_composition;
+}
+
+/// Pictures before an edit's start are not shown: the first one at or after it opens the track.
+/// Sound from the start on plays, also the part of a packet after it; a start within the first
+/// few packets is the encoder's priming, which the decoder passes over itself.
+void PlaceStart(Mp4Track& track) {
+  if (!track.media_start) return;
+  if (track.format.type == PacketType::Audio && !track.times.empty() &&
+      *track.media_start <= kPrimingPackets * track.times.front().delta) {
+    track.media_start.reset();
+  }
+  if (!track.media_start || track.format.type != PacketType::Video) return;
+  const int64_t start = Excess(track);  // As SeenTime counts.
+  std::optional<int64_t> first;
+  SampleCursor cursor = ResetCursor(track);
+  while (BeginChunk(track, cursor)) {
+    while (cursor.left_in_chunk > 0) {
+      const int64_t seen = SeenTime(track, cursor);
+      if (seen >= start) first = std::min(first.value_or(seen), seen);
+      PassSync(track, cursor);
+      NextSampleSize(track, cursor);
+    }
+  }
+  if (first) *track.media_start += *first - start;
 }
 
 /// The sample of a track that is playing at `target` media units: the last one that starts no
@@ -269,7 +316,7 @@ Result SeekReader(CMp4Format& mp4, FormatReader& reader, Ticks& time, int64_t po
   if (!sync) return Result::Ok;
   Mp4Track& track = TrackOf(*sync);
   std::optional<int64_t> target;
-  if (time >= 0) target = engine::FromTicks(time, track.time_scale);
+  if (time >= 0) target = Unplaced(track, time);
   const bool seekable =
       track.format.type == PacketType::Video && (!track.syncs.empty() || track.all_sync);
   if (!seekable) previous_key = false;
@@ -283,7 +330,7 @@ Result SeekReader(CMp4Format& mp4, FormatReader& reader, Ticks& time, int64_t po
   if (!found || !reader.Seek(found->offset)) return Result::NotSupported;
 
   track.cursor = *found;
-  const Ticks landed = engine::ToTicks(SeenTime(track, track.cursor), track.time_scale);
+  const Ticks landed = Placed(track, SeenTime(track, track.cursor));
   if (time >= 0 && (!track.all_sync || std::abs(landed - time) <= kAllKeyTolerance)) time = landed;
 
   // The other streams go on from the time landed on, wherever their chunks lie: a phone may store
@@ -292,8 +339,7 @@ Result SeekReader(CMp4Format& mp4, FormatReader& reader, Ticks& time, int64_t po
     Mp4Track& other = TrackOf(*stream);
     if (&other == &track || &ReaderOf(mp4, other) != &reader) continue;
     if (time >= 0) {
-      const std::optional<SampleCursor> cover =
-          Cover(other, engine::FromTicks(time, other.time_scale), false);
+      const std::optional<SampleCursor> cover = Cover(other, Unplaced(other, time), false);
       other.cursor = cover.value_or(ResetCursor(other));
       if (!cover) FinishCursor(other, other.cursor);
       continue;
@@ -455,6 +501,13 @@ void Mp4FinishTrack(CMp4Format& mp4) {
     track.format.packet_rate = {rate, kRateDenominator};
     track.format.video.slide_show = rate < kRateDenominator;
   }
+  PlaceStart(track);
+  // The movie lasts until its last track ends where the edit list places it.
+  const Ticks length =
+      track.media_start && track.edit_span > 0
+          ? track.edit_span
+          : track.duration - engine::ToTicks(track.media_start.value_or(0), track.time_scale);
+  if (track.duration > 0) mp4.duration = std::max(mp4.duration, track.delay + length);
   track.cursor = ResetCursor(track);
   engine::Format_PrepairStream(track);
 }
@@ -474,6 +527,11 @@ Result Mp4StartReading(CMp4Format& mp4) {
     Mp4Track& track = TrackOf(*stream);
     track.reader = &engine::Format_FindReader(mp4, track.lowest_offset, track.highest_offset);
   }
+  // Sound before a track's start is left out; pictures are read from the key picture before it.
+  if (std::ranges::any_of(mp4.streams,
+                          [](const auto& stream) { return Excess(TrackOf(*stream)) > 0; })) {
+    return Mp4Seek(mp4, engine::SeekRequest{.time = 0});
+  }
   for (const engine::RangeReader& range : mp4.readers) {
     if (range.lowest) CurrentTrack(mp4, *range.reader) = NextChunk(mp4, *range.reader);
   }
@@ -487,7 +545,7 @@ Result Mp4ReadPacket(CMp4Format& mp4, FormatReader& reader, engine::MediaPacket&
   Mp4Track& track = *current;
   SampleCursor& cursor = track.cursor;
   const int64_t cursor_time = cursor.time;
-  const Ticks time = engine::ToTicks(cursor_time, track.time_scale);
+  const Ticks time = Placed(track, cursor_time);
   const bool has_key_info = HasKeyInfo(track, cursor);
   const bool key = IsKey(track, cursor);
   PassSync(track, cursor);
@@ -507,13 +565,10 @@ Result Mp4ReadPacket(CMp4Format& mp4, FormatReader& reader, engine::MediaPacket&
   packet.data = std::move(*data);
   packet.stream = &track;
   packet.time = time;
-  if (!track.whole_chunk && !track.composition_runs.empty()) {
-    // Pictures coded out of their order are seen at their composition time, counted from the
-    // first one's, as such movies' edit lists have it.
+  if (HasCompositions(track)) {
+    // Pictures coded out of their order are seen at their composition time.
     const int64_t decode = cursor_time - track.composition_offset;
-    packet.presentation =
-        engine::ToTicks(std::max<int64_t>(decode + cursor.composition - track.first_composition, 0),
-                        track.time_scale);
+    packet.presentation = Placed(track, decode + cursor.composition - track.first_composition);
   }
   if (has_key_info) packet.key = key;
   return Result::Ok;

@@ -276,10 +276,12 @@ struct KeyedFile {
 TEST(FlvReader, SeeksLandOnTheKeyPictureBeforeThePosition) {
   KeyedFile keyed;
   Reader reader(keyed.file.Bytes());
+  // The first picture: the sound playing when it is seen may come before it.
   const auto first_after_seek = [&](int64_t position) {
     EXPECT_EQ(reader.Seek(position), Result::Ok);
     MediaPacket packet;
-    while (reader.Next(packet) == Result::Ok && !packet.stream) {
+    while (reader.Next(packet) == Result::Ok &&
+           (!packet.stream || packet.stream->format.type != PacketType::Video)) {
     }
     return packet;
   };
