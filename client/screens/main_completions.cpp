@@ -1,6 +1,7 @@
 // The main dialog's answers to finished requests and arrived pictures: each reply goes through the
 // status check and then to the page that it belongs to, while that page is on screen.
 #include "client/model/data_center.h"
+#include "client/net/action_results.h"
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
 #include "client/net/request_status.h"
@@ -95,10 +96,10 @@ void CMainDlg::OnCompletion(const platform::Message& message) {
       return;
     case WM_LOGIN_DONE: return OnLoginDone();
     case WM_REGISTER_DONE: return OnRegisterDone();
-    case WM_SHARE_DONE: return OnActionDone(MessageKind::Share, u"分享成功");
-    case WM_ADDFAVOR_DONE: return OnActionDone(MessageKind::AddFavor, u"收藏成功");
-    case WM_DIG_DONE: return OnActionDone(MessageKind::Dig, u"挖成功");
-    case WM_BURY_DONE: return OnActionDone(MessageKind::Bury, u"埋成功");
+    case WM_SHARE_DONE: return OnActionDone(MessageKind::Share);
+    case WM_ADDFAVOR_DONE: return OnActionDone(MessageKind::AddFavor);
+    case WM_DIG_DONE: return OnActionDone(MessageKind::Dig);
+    case WM_BURY_DONE: return OnActionDone(MessageKind::Bury);
     case WM_PUTCOMMENT_DONE: return OnPutCommentDone();
     case WM_UPDATE_DONE: return OnUpdateDone();
     case WM_DOWNLOAD_EVENT:
@@ -233,24 +234,14 @@ void CMainDlg::AfterSignIn(bool registered) {
   ShowPage(history.GetCurrent()->page_type);
 }
 
-void CMainDlg::OnActionDone(MessageKind kind, std::u16string_view success) {
+void CMainDlg::OnActionDone(MessageKind kind) {
   platform::Screen::SetWaitCursor(false);
   const CDataCenter& model = CDataCenter::GetInstance();
   if (!ReplyUsable(model.action_result.outcome)) return;
-  // A reply that an upgrade offer or a notice let through still has its own result: a failure,
-  // or a share that went out.
-  if (model.action_result.outcome.kind == OutcomeKind::BusinessCode) {
-    if (const auto result = ResultMessage(model, kind)) {
-      ShowMessagePopup(*this, *result);
-      return;
-    }
-  }
-  // A share whose status is none of those listed did not go out.
-  if (kind == MessageKind::Share) {
-    ShowMessagePopup(*this, u"邮件分享失败");
-    return;
-  }
-  ShowMessagePopup(*this, std::u16string(success));
+  // A failure has been told by the status check, unless an upgrade offer or a notice let the
+  // reply through without it: then its result is told here, failure or success.
+  const auto result = ActionResultOf(kind, model.action_result.result);
+  if (result && !result->text.empty()) ShowMessagePopup(*this, std::u16string(result->text));
 }
 
 void CMainDlg::OnPutCommentDone() {

@@ -122,7 +122,7 @@ class CMainDlg : public platform::Window, private ServerActions {
   void OnListDone(bool comments);
   void OnLoginDone();
   void OnRegisterDone();
-  void OnActionDone(MessageKind kind, std::u16string_view success);
+  void OnActionDone(MessageKind kind);
   void OnPutCommentDone();
   void OnUpdateDone();
   void OnUrlFetchDone();
