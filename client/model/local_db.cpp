@@ -1,8 +1,7 @@
 #include "client/model/local_db.h"
 
-#include <array>
-
 #include "client/model/sql_database.h"
+#include "client/model/stored_table.h"
 #include "platform/core/file.h"
 #include "platform/core/paths.h"
 #include "platform/core/secret_store.h"
@@ -10,30 +9,95 @@
 namespace vemla {
 namespace {
 
-struct Table {
-  std::u16string_view name;
-  std::u16string_view columns;  ///< As the table was first made; stored files rely on them.
+using DownloadColumns = Columns<CDownloadInfo>;
+constexpr Column<CDownloadInfo> kDownloadColumns[] = {
+    DownloadColumns::Key<&CDownloadInfo::row_id, TransferRecord::kNoRow>(u"id"),
+    DownloadColumns::Text<&CDownloadInfo::video_url>(u"videourl"),
+    DownloadColumns::Text<&CDownloadInfo::item_id>(u"itemid"),
+    DownloadColumns::Text<&CDownloadInfo::title>(u"title"),
+    DownloadColumns::Text<&CDownloadInfo::folder>(u"filepath"),
+    DownloadColumns::Text<&CDownloadInfo::file_name>(u"filename"),
+    DownloadColumns::Count<&CDownloadInfo::total_bytes>(u"totallen"),
+    DownloadColumns::Count<&CDownloadInfo::done_bytes>(u"curlen"),
+    DownloadColumns::Text<&CDownloadInfo::picture_url>(u"picurl"),
+    DownloadColumns::Number<&CDownloadInfo::state, TransferState::Failed>(u"downloadstatus"),
 };
 
-constexpr Table kDownloadTable = {
-    u"DOWNLOAD_TABLE",
-    u"id INTEGER PRIMARY KEY AUTOINCREMENT, videourl TEXT, itemid TEXT, title TEXT, filepath TEXT, "
-    u"filename TEXT, totallen INTEGER, curlen INTEGER, picurl TEXT, downloadstatus INTEGER"};
-constexpr Table kLoginTable = {
-    u"LOGININFO_TABLE",
-    u"id INTEGER PRIMARY KEY AUTOINCREMENT, email TEXT, pswd TEXT, issave INTEGER"};
-constexpr Table kWatchedTable = {
-    u"MYSEEN_TABLE",
-    u"id INTEGER PRIMARY KEY AUTOINCREMENT, itemid TEXT, origin TEXT, ishd TEXT, picurl TEXT, "
-    u"title TEXT, totaltime TEXT, playtimes TEXT, level TEXT"};
-constexpr Table kUploadTable = {
-    u"UPLOAD_TABLE",
-    u"id INTEGER PRIMARY KEY AUTOINCREMENT, userid TEXT, title TEXT, content TEXT, tags TEXT, "
-    u"channelid TEXT, filepath TEXT, totallen INTEGER, curlen INTEGER, uploadstatus INTEGER, "
-    u"uploadret INTEGER, itemid INTEGER, token TEXT, uploadurl TEXT, serverip TEXT, mpsurl TEXT"};
+/// The ticket's columns hold empty texts until the upload server has given one; "uploadret", which
+/// is read before them, tells whether it has.
+template <auto kField>
+constexpr Column<CUploadInfo> TicketText(std::u16string_view name) {
+  return {name, SqlType::Text, [](const CUploadInfo&) { return SqlValue(u""); },
+          [](CUploadInfo& item, const CSqlQuery& row, int column) {
+            if (item.ticket) (*item.ticket).*kField = TextAt(row, column);
+          }};
+}
 
-const Table& TableOf(TransferTable table) {
-  return table == TransferTable::Downloads ? kDownloadTable : kUploadTable;
+using UploadColumns = Columns<CUploadInfo>;
+constexpr Column<CUploadInfo> kUploadColumns[] = {
+    UploadColumns::Key<&CUploadInfo::row_id, TransferRecord::kNoRow>(u"id"),
+    {u"userid", SqlType::Text},  // The signed-in user's, given at insert; loads select by it.
+    UploadColumns::Text<&CUploadInfo::title>(u"title"),
+    UploadColumns::Text<&CUploadInfo::content>(u"content"),
+    UploadColumns::Text<&CUploadInfo::tags>(u"tags"),
+    UploadColumns::Text<&CUploadInfo::channel_id>(u"channelid"),
+    UploadColumns::Text<&CUploadInfo::file_path>(u"filepath"),
+    UploadColumns::Count<&CUploadInfo::total_bytes>(u"totallen"),
+    UploadColumns::Count<&CUploadInfo::done_bytes>(u"curlen"),
+    UploadColumns::Number<&CUploadInfo::state, TransferState::Failed>(u"uploadstatus"),
+    {u"uploadret", SqlType::Integer, [](const CUploadInfo&) { return SqlValue(0); },
+     [](CUploadInfo& item, const CSqlQuery& row, int column) {
+       if (row.GetInt(column, 0) != 0) item.ticket.emplace();
+     }},
+    {u"itemid", SqlType::Integer, [](const CUploadInfo&) { return SqlValue(u""); },
+     [](CUploadInfo& item, const CSqlQuery& row, int column) {
+       if (item.ticket) item.ticket->item_id = static_cast<int>(row.GetInt(column, 0));
+     }},
+    TicketText<&CUploadTicket::token>(u"token"),
+    TicketText<&CUploadTicket::url>(u"uploadurl"),
+    TicketText<&CUploadTicket::server_ip>(u"serverip"),
+    TicketText<&CUploadTicket::mps_url>(u"mpsurl"),
+};
+
+using WatchedColumns = Columns<CVideoInfo>;
+constexpr Column<CVideoInfo> kWatchedColumns[] = {
+    {u"id", SqlType::Key},  // The newest row has the largest.
+    WatchedColumns::Text<&CVideoInfo::item_id>(u"itemid"),
+    WatchedColumns::Text<&CVideoInfo::origin>(u"origin"),
+    WatchedColumns::Text<&CVideoInfo::is_hd>(u"ishd"),
+    WatchedColumns::Text<&CVideoInfo::picture_url>(u"picurl"),
+    WatchedColumns::Text<&CVideoInfo::title>(u"title"),
+    WatchedColumns::Text<&CVideoInfo::total_time>(u"totaltime"),
+    WatchedColumns::Text<&CVideoInfo::play_times>(u"playtimes"),
+    WatchedColumns::Text<&CVideoInfo::level>(u"level"),
+};
+
+/// The login's row: the password in the form that the column holds (see below).
+struct StoredLogin {
+  std::int64_t row_id = 0;
+  OptionalText email;
+  OptionalText password;
+  bool is_save = false;
+};
+
+using LoginColumns = Columns<StoredLogin>;
+constexpr Column<StoredLogin> kLoginColumns[] = {
+    LoginColumns::Key<&StoredLogin::row_id, 0>(u"id"),
+    LoginColumns::Text<&StoredLogin::email>(u"email"),
+    LoginColumns::Text<&StoredLogin::password>(u"pswd"),
+    LoginColumns::Number<&StoredLogin::is_save, false>(u"issave"),
+};
+
+// Stored files rely on these names, columns and types: they are as the tables were first made.
+constexpr StoredTable<CDownloadInfo> kDownloadTable(u"DOWNLOAD_TABLE", kDownloadColumns);
+constexpr StoredTable<StoredLogin> kLoginTable(u"LOGININFO_TABLE", kLoginColumns);
+constexpr StoredTable<CVideoInfo> kWatchedTable(u"MYSEEN_TABLE", kWatchedColumns);
+constexpr StoredTable<CUploadInfo> kUploadTable(u"UPLOAD_TABLE", kUploadColumns);
+
+/// Runs the work with the table of the transfers.
+template <class Work>
+decltype(auto) WithTable(TransferTable table, Work work) {
+  return table == TransferTable::Downloads ? work(kDownloadTable) : work(kUploadTable);
 }
 
 std::u16string_view StatusColumn(TransferTable table) {
@@ -48,8 +112,9 @@ enum class Missing {
 
 /// Opens the database, makes sure of the table, runs the work and closes again. False for any
 /// failure, and then nothing is thrown.
-template <class Work>
-bool Run(std::chrono::milliseconds busy_timeout, const Table& table, Missing missing, Work work) {
+template <class Record, class Work>
+bool Run(std::chrono::milliseconds busy_timeout, const StoredTable<Record>& table, Missing missing,
+         Work work) {
   try {
     const auto file = *platform::HostPath(CLocalDb::GetDatabasePath());
     // Its user's alone: it holds the remembered login. A file that can't be had fails the open.
@@ -58,20 +123,14 @@ bool Run(std::chrono::milliseconds busy_timeout, const Table& table, Missing mis
     database.Open(FromUtf8(file.string()));
     // Freed space is zeroed, so that a password replaced by its sealed form is gone from the file.
     database.Execute(u"PRAGMA secure_delete=ON");
-    const bool exists = database.TableExists(table.name);
-    if (!exists && missing == Missing::Create) {
-      database.Execute(Format(u"create table %s(%s)", table.name, table.columns));
-    }
+    const bool exists = database.TableExists(table.name());
+    if (!exists && missing == Missing::Create) database.Execute(table.Create());
     if (exists || missing == Missing::Create) work(database);
     database.Close();
     return exists || missing != Missing::Fail;
   } catch (const CSqlException&) {
     return false;
   }
-}
-
-OptionalText TextAt(const CSqlQuery& row, int column) {
-  return NonEmpty(OrEmpty(row.GetText(column)));
 }
 
 /// Transfers that were under way when the client ended come back paused; deleted ones not at all.
@@ -85,31 +144,34 @@ std::optional<TransferState> LoadedState(std::int64_t stored) {
   }
 }
 
-/// The columns that a transfer's query selects first: id, title, totallen, curlen and the state.
-/// Null for a deleted transfer.
+/// As a load lists a transfer: null for a deleted one.
 template <class Item>
-std::shared_ptr<Item> TransferAt(const CSqlQuery& row) {
-  const auto state = LoadedState(row.GetInt(4, static_cast<int>(TransferState::Failed)));
+std::shared_ptr<Item> Loaded(std::shared_ptr<Item> item) {
+  const auto state = LoadedState(static_cast<std::int64_t>(item->state));
   if (!state) return nullptr;
-  auto item = std::make_shared<Item>();
-  item->row_id = row.GetInt(0, TransferRecord::kNoRow);
-  item->title = TextAt(row, 1);
-  item->total_bytes = row.GetInt(2, 0);
-  item->done_bytes = row.GetInt(3, 0);
   item->state = *state;
   return item;
 }
 
-template <class Record, class Read>
-Records<Record> LoadRows(std::chrono::milliseconds busy_timeout, const Table& table,
-                         std::u16string_view statement, SqlValues values, Read read) {
+/// The rows, newest first, that `keep` lets through.
+template <class Record, class Keep>
+Records<Record> LoadRows(std::chrono::milliseconds busy_timeout, const StoredTable<Record>& table,
+                         std::u16string_view where, SqlValues values, Keep keep) {
   Records<Record> records;
   Run(busy_timeout, table, Missing::Fail, [&](CSqlDatabase& database) {
+    const std::u16string statement = table.Select() + std::u16string(where) + u" order by id desc";
     for (CSqlQuery row = database.Query(statement, values); !row.AtEnd(); row.NextRow()) {
-      if (auto record = read(row)) records.push_back(std::move(record));
+      auto record = std::make_shared<Record>();
+      table.Read(*record, row);
+      if ((record = keep(std::move(record)))) records.push_back(std::move(record));
     }
   });
   return records;
+}
+
+template <class Record>
+std::shared_ptr<Record> EveryRow(std::shared_ptr<Record> record) {
+  return record;
 }
 
 // The pswd column holds the password sealed, or an empty text for none. Rows that earlier
@@ -154,45 +216,27 @@ std::u16string CLocalDb::GetDatabasePath() {
 bool CLocalDb::InsertDownloadRow(CDownloadInfo& item) const {
   item.row_id = TransferRecord::kNoRow;
   return Run(busy_timeout_, kDownloadTable, Missing::Create, [&](CSqlDatabase& database) {
-    database.Execute(u"insert into DOWNLOAD_TABLE values(null,?,?,?,?,?,?,?,?,?)",
-                     {item.video_url, item.item_id, item.title, item.folder, item.file_name,
-                      item.total_bytes.load(), item.done_bytes.load(), item.picture_url,
-                      static_cast<int>(item.state)});
+    database.Execute(kDownloadTable.Insert(), kDownloadTable.Values(item));
     item.row_id = database.LastRowId();
   });
 }
 
 bool CLocalDb::SaveDownloadFileName(const CDownloadInfo& item) const {
   return Run(busy_timeout_, kDownloadTable, Missing::Skip, [&](CSqlDatabase& database) {
-    database.Execute(u"update DOWNLOAD_TABLE set filename=? where id=?",
+    database.Execute(Format(u"update %s set %s where id=?", kDownloadTable.name(),
+                            kDownloadTable.Assign({u"filename"})),
                      {item.file_name, item.row_id});
   });
 }
 
 Records<CDownloadInfo> CLocalDb::LoadDownloadRows() const {
-  return LoadRows<CDownloadInfo>(
-      busy_timeout_, kDownloadTable,
-      u"select id,title,totallen,curlen,downloadstatus,videourl,itemid,filepath,filename,picurl "
-      u"from DOWNLOAD_TABLE order by id desc",
-      {}, [](const CSqlQuery& row) {
-        auto item = TransferAt<CDownloadInfo>(row);
-        if (!item) return item;
-        item->video_url = TextAt(row, 5);
-        item->item_id = TextAt(row, 6);
-        item->folder = TextAt(row, 7);
-        item->file_name = TextAt(row, 8);
-        item->picture_url = TextAt(row, 9);
-        return item;
-      });
+  return LoadRows(busy_timeout_, kDownloadTable, u"", {}, &Loaded<CDownloadInfo>);
 }
 
 bool CLocalDb::InsertUploadRow(CUploadInfo& item, const OptionalText& user_id) const {
   item.row_id = TransferRecord::kNoRow;
   return Run(busy_timeout_, kUploadTable, Missing::Create, [&](CSqlDatabase& database) {
-    database.Execute(
-        u"insert into UPLOAD_TABLE values(null,?,?,?,?,?,?,?,?,?,0,'','','','','')",
-        {user_id, item.title, item.content, item.tags, item.channel_id, item.file_path,
-         item.total_bytes.load(), item.done_bytes.load(), static_cast<int>(item.state)});
+    database.Execute(kUploadTable.Insert(), kUploadTable.Values(item, {user_id}));
     item.row_id = database.LastRowId();
   });
 }
@@ -202,90 +246,59 @@ bool CLocalDb::SaveUploadResult(const CUploadInfo& item) const {
   const CUploadTicket& ticket = *item.ticket;
   return Run(busy_timeout_, kUploadTable, Missing::Skip, [&](CSqlDatabase& database) {
     database.Execute(
-        u"update UPLOAD_TABLE set uploadret=1,itemid=?,token=?,uploadurl=?,serverip=?,mpsurl=? "
-        u"where id=?",
+        Format(u"update %s set uploadret=1,%s where id=?", kUploadTable.name(),
+               kUploadTable.Assign({u"itemid", u"token", u"uploadurl", u"serverip", u"mpsurl"})),
         {ticket.item_id, ticket.token, ticket.url, ticket.server_ip, ticket.mps_url, item.row_id});
   });
 }
 
 Records<CUploadInfo> CLocalDb::LoadUploadRows(const OptionalText& user_id) const {
   if (!user_id) return {};
-  return LoadRows<CUploadInfo>(
-      busy_timeout_, kUploadTable,
-      u"select id,title,totallen,curlen,uploadstatus,content,tags,channelid,filepath,uploadret,"
-      u"itemid,token,uploadurl,serverip,mpsurl from UPLOAD_TABLE where userid=? order by id desc",
-      {user_id}, [](const CSqlQuery& row) {
-        auto item = TransferAt<CUploadInfo>(row);
-        if (!item) return item;
-        item->content = TextAt(row, 5);
-        item->tags = TextAt(row, 6);
-        item->channel_id = TextAt(row, 7);
-        item->file_path = TextAt(row, 8);
-        if (row.GetInt(9, 0) != 0) {
-          item->ticket = CUploadTicket{
-              .item_id = static_cast<int>(row.GetInt(10, 0)),
-              .token = TextAt(row, 11),
-              .url = TextAt(row, 12),
-              .server_ip = TextAt(row, 13),
-              .mps_url = TextAt(row, 14),
-          };
-        }
-        return item;
-      });
+  return LoadRows(busy_timeout_, kUploadTable, u" where userid=?", {user_id}, &Loaded<CUploadInfo>);
 }
 
 bool CLocalDb::SaveTransferStatus(TransferTable table, const TransferRecord& item) const {
-  return Run(busy_timeout_, TableOf(table), Missing::Skip, [&](CSqlDatabase& database) {
-    database.Execute(
-        Format(u"update %s set %s=? where id=?", TableOf(table).name, StatusColumn(table)),
-        {static_cast<int>(item.state), item.row_id});
+  return WithTable(table, [&](const auto& stored) {
+    return Run(busy_timeout_, stored, Missing::Skip, [&](CSqlDatabase& database) {
+      database.Execute(Format(u"update %s set %s where id=?", stored.name(),
+                              stored.Assign({StatusColumn(table)})),
+                       {static_cast<int>(item.state), item.row_id});
+    });
   });
 }
 
 bool CLocalDb::SaveTransferProgress(TransferTable table, const TransferRecord& item) const {
-  return Run(busy_timeout_, TableOf(table), Missing::Skip, [&](CSqlDatabase& database) {
-    database.Execute(Format(u"update %s set totallen=?,curlen=? where id=?", TableOf(table).name),
-                     {item.total_bytes.load(), item.done_bytes.load(), item.row_id});
+  return WithTable(table, [&](const auto& stored) {
+    return Run(busy_timeout_, stored, Missing::Skip, [&](CSqlDatabase& database) {
+      database.Execute(Format(u"update %s set %s where id=?", stored.name(),
+                              stored.Assign({u"totallen", u"curlen"})),
+                       {item.total_bytes.load(), item.done_bytes.load(), item.row_id});
+    });
   });
 }
 
 bool CLocalDb::DeleteTransferRow(TransferTable table, const TransferRecord& item) const {
-  return Run(busy_timeout_, TableOf(table), Missing::Skip, [&](CSqlDatabase& database) {
-    database.Execute(Format(u"delete from %s where id=?", TableOf(table).name), {item.row_id});
+  return WithTable(table, [&](const auto& stored) {
+    return Run(busy_timeout_, stored, Missing::Skip, [&](CSqlDatabase& database) {
+      database.Execute(Format(u"delete from %s where id=?", stored.name()), {item.row_id});
+    });
   });
 }
 
 bool CLocalDb::InsertWatchedRow(const CVideoInfo& item) const {
   return Run(busy_timeout_, kWatchedTable, Missing::Create, [&](CSqlDatabase& database) {
-    database.Execute(u"insert into MYSEEN_TABLE values(null,?,?,?,?,?,?,?,?)",
-                     {item.item_id, item.origin, item.is_hd, item.picture_url, item.title,
-                      item.total_time, item.play_times, item.level});
+    database.Execute(kWatchedTable.Insert(), kWatchedTable.Values(item));
   });
 }
 
 bool CLocalDb::DeleteWatchedRow(const OptionalText& item_id) const {
   return Run(busy_timeout_, kWatchedTable, Missing::Skip, [&](CSqlDatabase& database) {
-    database.Execute(u"delete from MYSEEN_TABLE where itemid=?", {item_id});
+    database.Execute(Format(u"delete from %s where itemid=?", kWatchedTable.name()), {item_id});
   });
 }
 
 Records<CVideoInfo> CLocalDb::LoadWatchedRows() const {
-  return LoadRows<CVideoInfo>(
-      busy_timeout_, kWatchedTable,
-      u"select itemid,origin,ishd,picurl,title,totaltime,playtimes,level from MYSEEN_TABLE "
-      u"order by id desc",
-      {}, [](const CSqlQuery& row) {
-        auto item = std::make_shared<CVideoInfo>();
-        item->item_id = TextAt(row, 0);
-        item->origin = TextAt(row, 1);
-        item->is_hd = TextAt(row, 2);
-        item->picture_url = TextAt(row, 3);
-        item->title = TextAt(row, 4);
-        item->total_time = TextAt(row, 5);
-        item->play_times = TextAt(row, 6);
-        item->level = TextAt(row, 7);
-        return item;
-      });
+  return LoadRows(busy_timeout_, kWatchedTable, u"", {}, &EveryRow<CVideoInfo>);
 }
 
 bool CLocalDb::SaveLoginInfo(const CLoginInfo& login) const {
@@ -293,16 +306,17 @@ bool CLocalDb::SaveLoginInfo(const CLoginInfo& login) const {
   const auto password = StoredPassword(login.password);
   if (!password) return false;
   return Run(busy_timeout_, kLoginTable, Missing::Create, [&](CSqlDatabase& database) {
-    CSqlQuery first = database.Query(u"select id from LOGININFO_TABLE");
+    CSqlQuery first = database.Query(Format(u"select id from %s", kLoginTable.name()));
     const bool empty = first.AtEnd();
     const std::int64_t id = empty ? 0 : first.GetInt(0, 0);
     first.Finalize();
+    const StoredLogin row{.email = login.email, .password = *password, .is_save = login.is_save};
     if (empty) {
-      database.Execute(u"insert into LOGININFO_TABLE values(null,?,?,?)",
-                       {login.email, *password, login.is_save ? 1 : 0});
+      database.Execute(kLoginTable.Insert(), kLoginTable.Values(row));
     } else {
-      database.Execute(u"update LOGININFO_TABLE set email=?,pswd=?,issave=? where id=?",
-                       {login.email, *password, login.is_save ? 1 : 0, id});
+      database.Execute(Format(u"update %s set %s where id=?", kLoginTable.name(),
+                              kLoginTable.Assign({u"email", u"pswd", u"issave"})),
+                       {row.email, row.password, row.is_save ? 1 : 0, id});
     }
   });
 }
@@ -310,17 +324,21 @@ bool CLocalDb::SaveLoginInfo(const CLoginInfo& login) const {
 CLoginInfo CLocalDb::LoadLoginInfo() const {
   CLoginInfo login;
   Run(busy_timeout_, kLoginTable, Missing::Fail, [&](CSqlDatabase& database) {
-    CSqlQuery first = database.Query(u"select id,email,pswd,issave from LOGININFO_TABLE");
+    CSqlQuery first = database.Query(kLoginTable.Select());
     if (first.AtEnd()) return;
-    const std::int64_t id = first.GetInt(0, 0);
-    const LoadedPassword password = LoadPassword(TextAt(first, 2));
-    login.email = TextAt(first, 1);
+    StoredLogin row;
+    kLoginTable.Read(row, first);
+    const std::int64_t id = row.row_id;
+    const LoadedPassword password = LoadPassword(row.password);
+    login.email = row.email;
     login.password = password.password;
-    login.is_save = first.GetInt(3, 0) != 0;
+    login.is_save = row.is_save;
     first.Finalize();
     // Now, not at the next save: a user whom the automatic login signs in never saves again.
     if (const auto sealed = password.in_clear ? StoredPassword(login.password) : std::nullopt) {
-      database.Execute(u"update LOGININFO_TABLE set pswd=? where id=?", {*sealed, id});
+      database.Execute(
+          Format(u"update %s set %s where id=?", kLoginTable.name(), kLoginTable.Assign({u"pswd"})),
+          {*sealed, id});
     }
   });
   return login;

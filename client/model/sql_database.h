@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "client/model/vocabulary.h"
 
@@ -47,7 +49,18 @@ struct SqlValue {
   std::variant<std::u16string_view, std::int64_t> value;
 };
 
-using SqlValues = std::initializer_list<SqlValue>;
+/// The values of a statement's "?"s in their order: a braced list, or a sequence made at run time.
+class SqlValues {
+ public:
+  SqlValues(std::initializer_list<SqlValue> values) : values_(values.begin(), values.size()) {}
+  SqlValues(const std::vector<SqlValue>& values) : values_(values) {}
+
+  auto begin() const { return values_.begin(); }
+  auto end() const { return values_.end(); }
+
+ private:
+  std::span<const SqlValue> values_;
+};
 
 /// Stands on the first row of a query, or at its end. Only one thread may use it, and it must be
 /// finalized or destroyed before its connection closes.

@@ -189,6 +189,10 @@ void CPictureLoader::Deliver(Job& job) {
   });
 }
 
+platform::MessageId ArrivalMessage(PictureList list) {
+  return kLists[static_cast<int>(list)].message;
+}
+
 void CClearCacheTask::Run() {
   DeleteCacheFiles(u"", *this);
   window().Post({.id = WM_CACHE_CLEARED});

@@ -26,6 +26,9 @@ enum class PictureList {
   UserPicture,
 };
 
+/// The message with which each picture of the list is announced.
+platform::MessageId ArrivalMessage(PictureList list);
+
 enum class PictureResult { Fetched = 0, ExchangeFailed = 2, NoBody = 3 };
 
 class CPictureLoader : public CBackgroundTask {

@@ -86,8 +86,7 @@ void SetTotal(const Json::Value& reply, const char* key, std::int64_t& total) {
   if (const auto number = ReadNumberText(reply, key)) total = *number;
 }
 
-RequestResult ReadSignIn(CDataCenter& model, const Json::Value& reply) {
-  if (!ReadEnvelope(model, reply, model.identity.reply_status)) return RequestResult::Ok;
+RequestResult ReadSignIn(CDataCenter& model, const Json::Value& reply, ReplyType) {
   model.identity.session = ReadRecord(reply, kSessionFields);
   // A second sign-in brings the channels again: they replace the ones listed.
   if (const Json::Value* columns = FindMember(reply, "columns"); columns && columns->isArray()) {
@@ -98,7 +97,6 @@ RequestResult ReadSignIn(CDataCenter& model, const Json::Value& reply) {
 
 RequestResult ReadVideoList(CDataCenter& model, const Json::Value& reply, ReplyType type) {
   auto& list = model.video_list;
-  if (!ReadEnvelope(model, reply, list.reply_status)) return RequestResult::Ok;
   // A search's keyword is its request's: the request that applied the reply names it.
   list.searched.reset();
   if (type == ReplyType::Search) {
@@ -130,11 +128,14 @@ RequestResult ReadVideoList(CDataCenter& model, const Json::Value& reply, ReplyT
   }
 }
 
-RequestResult ReadMyUploads(CDataCenter& model, const Json::Value& reply, ReplyType type) {
+/// The tab that the reply is for, also when its envelope keeps the payload out.
+void NameUploadTab(CDataCenter& model, ReplyType type) {
+  model.my_uploads.kind = static_cast<MyUploadKind>(static_cast<int>(type) -
+                                                    static_cast<int>(ReplyType::UploadSuccess));
+}
+
+RequestResult ReadMyUploads(CDataCenter& model, const Json::Value& reply, ReplyType) {
   auto& uploads = model.my_uploads;
-  uploads.kind = static_cast<MyUploadKind>(static_cast<int>(type) -
-                                           static_cast<int>(ReplyType::UploadSuccess));
-  if (!ReadEnvelope(model, reply, uploads.reply_status)) return RequestResult::Ok;
   if (!ReadListStatus(reply, uploads.status)) return RequestResult::Ok;
   return ReadPaged(reply, uploads, "items", kMyUploadFields);
 }
@@ -142,7 +143,6 @@ RequestResult ReadMyUploads(CDataCenter& model, const Json::Value& reply, ReplyT
 RequestResult ReadAction(CDataCenter& model, const Json::Value& reply, const char* key,
                          VideoAction action) {
   auto& result = model.action_result;
-  if (!ReadEnvelope(model, reply, result.reply_status)) return RequestResult::Ok;
   result.action = action;
   result.result = ReadAnsi(reply, key);
   return RequestResult::Ok;
@@ -153,92 +153,147 @@ void SignIn(CDataCenter& model, const OptionalText& user_id) {
   model.current_user.user_id = user_id;
 }
 
-RequestResult Read(CDataCenter& model, const Json::Value& reply, ReplyType type) {
-  switch (type) {
-    case ReplyType::SignIn: return ReadSignIn(model, reply);
-    case ReplyType::Index:
-    case ReplyType::Column:
-    case ReplyType::Search:
-    case ReplyType::RankingList: return ReadVideoList(model, reply, type);
-    case ReplyType::ColumnCate:
-      if (!ReadEnvelope(model, reply, model.columns.reply_status)) return RequestResult::Ok;
-      return ReplaceList(reply, model.columns, "columns", kColumnFields);
-    case ReplyType::ItemInfo: {
-      auto& details = model.video_detail;
-      if (!ReadEnvelope(model, reply, details.reply_status)) return RequestResult::Ok;
-      details.detail = std::make_shared<CVideoDetail>(ReadRecord(reply, kVideoDetailFields));
-      details.play_stat.item_id = details.detail->item_id;
-      details.play_stat.fluency_transcode = details.detail->fluency_transcode;
-      details.play_stat.clear_transcode = details.detail->clear_transcode;
-      return RequestResult::Ok;
-    }
-    case ReplyType::Related:
-      if (!ReadEnvelope(model, reply, model.related.reply_status)) return RequestResult::Ok;
-      return ReplaceList(reply, model.related, "items", kRelatedVideoFields);
-    case ReplyType::Keywords:
-      if (!ReadEnvelope(model, reply, model.keywords.reply_status)) return RequestResult::Ok;
-      model.keywords.keywords.clear();
-      return ListResult(ReadKeywords(reply, model.keywords.keywords));
-    case ReplyType::Register: {
-      auto& registration = model.registration;
-      if (!ReadEnvelope(model, reply, registration.reply_status)) return RequestResult::Ok;
-      registration.result = ReadAnsi(reply, "result");
-      registration.checks = ReadRecord(reply, kRegisterResultFields);
-      if (IsCode(registration.result, 1)) SignIn(model, registration.checks.user_id);
-      return RequestResult::Ok;
-    }
-    case ReplyType::Login: {
-      auto& login = model.login;
-      if (!ReadEnvelope(model, reply, login.reply_status)) return RequestResult::Ok;
-      login.result = ReadAnsi(reply, "result");
-      const Json::Value* user = FindMember(reply, "user");
-      login.user = user ? ReadRecord(*user, kUserFields) : CUserInfo();
-      if (IsCode(login.result, 1)) {
-        SignIn(model, login.user.user_id);
-        model.my_space.user->nickname = login.user.nickname;
-      }
-      return RequestResult::Ok;
-    }
-    case ReplyType::GetComment:
-      if (!ReadEnvelope(model, reply, model.comments.reply_status)) return RequestResult::Ok;
-      return ReadPaged(reply, model.comments, "data", kCommentFields);
-    case ReplyType::PutComment: return ReadAction(model, reply, "auth", VideoAction::Comment);
-    case ReplyType::Update:
-      if (!ReadEnvelope(model, reply, model.upgrade.reply_status)) return RequestResult::Ok;
-      model.upgrade.info = ReadRecord(reply, kUpgradeFields);
-      return RequestResult::Ok;
-    case ReplyType::Share: return ReadAction(model, reply, "status", VideoAction::Share);
-    case ReplyType::Dig: return ReadAction(model, reply, "status", VideoAction::Dig);
-    case ReplyType::Bury: return ReadAction(model, reply, "status", VideoAction::Bury);
-    case ReplyType::AddFavor: return ReadAction(model, reply, "status", VideoAction::AddFavorite);
-    case ReplyType::MyFavor:
-      if (!ReadEnvelope(model, reply, model.favorites.reply_status)) return RequestResult::Ok;
-      if (!ReadListStatus(reply, model.favorites.status)) return RequestResult::Ok;
-      return ReadPaged(reply, model.favorites, "items", kVideoFields);
-    case ReplyType::UploadSuccess:
-    case ReplyType::Uploading:
-    case ReplyType::UploadFail: return ReadMyUploads(model, reply, type);
-    case ReplyType::MySpace: {
-      auto& space = model.my_space;
-      if (!ReadEnvelope(model, reply, space.reply_status)) return RequestResult::Ok;
-      space.status = ReadAnsi(reply, "status");
-      if (space.status && !IsCode(space.status, 0)) return RequestResult::Ok;
-      const Json::Value* user = FindMember(reply, "user");
-      space.user = std::make_shared<CMySpaceUser>(user ? ReadRecord(*user, kMySpaceUserFields)
-                                                       : CMySpaceUser());
-      return RequestResult::Ok;
-    }
-    case ReplyType::WapLinks:
-      if (!ReadEnvelope(model, reply, model.wap_links.reply_status)) return RequestResult::Ok;
-      return ListResult(ReadList(reply, "items", kWapLinkFields, model.wap_links.items));
-    case ReplyType::UploadAddress:
-      if (!ReadEnvelope(model, reply, model.upload_address.reply_status)) {
-        return RequestResult::Ok;
-      }
-      model.upload_address.address = ReadRecord(reply, kUploadAddressFields);
-      return RequestResult::Ok;
+RequestResult ReadColumns(CDataCenter& model, const Json::Value& reply, ReplyType) {
+  return ReplaceList(reply, model.columns, "columns", kColumnFields);
+}
+
+RequestResult ReadItemInfo(CDataCenter& model, const Json::Value& reply, ReplyType) {
+  auto& details = model.video_detail;
+  details.detail = std::make_shared<CVideoDetail>(ReadRecord(reply, kVideoDetailFields));
+  details.play_stat.item_id = details.detail->item_id;
+  details.play_stat.fluency_transcode = details.detail->fluency_transcode;
+  details.play_stat.clear_transcode = details.detail->clear_transcode;
+  return RequestResult::Ok;
+}
+
+RequestResult ReadRelated(CDataCenter& model, const Json::Value& reply, ReplyType) {
+  return ReplaceList(reply, model.related, "items", kRelatedVideoFields);
+}
+
+RequestResult ReadKeywordList(CDataCenter& model, const Json::Value& reply, ReplyType) {
+  model.keywords.keywords.clear();
+  return ListResult(ReadKeywords(reply, model.keywords.keywords));
+}
+
+RequestResult ReadRegister(CDataCenter& model, const Json::Value& reply, ReplyType) {
+  auto& registration = model.registration;
+  registration.result = ReadAnsi(reply, "result");
+  registration.checks = ReadRecord(reply, kRegisterResultFields);
+  if (IsCode(registration.result, 1)) SignIn(model, registration.checks.user_id);
+  return RequestResult::Ok;
+}
+
+RequestResult ReadLogin(CDataCenter& model, const Json::Value& reply, ReplyType) {
+  auto& login = model.login;
+  login.result = ReadAnsi(reply, "result");
+  const Json::Value* user = FindMember(reply, "user");
+  login.user = user ? ReadRecord(*user, kUserFields) : CUserInfo();
+  if (IsCode(login.result, 1)) {
+    SignIn(model, login.user.user_id);
+    model.my_space.user->nickname = login.user.nickname;
   }
   return RequestResult::Ok;
+}
+
+RequestResult ReadComments(CDataCenter& model, const Json::Value& reply, ReplyType) {
+  return ReadPaged(reply, model.comments, "data", kCommentFields);
+}
+
+RequestResult ReadUpdate(CDataCenter& model, const Json::Value& reply, ReplyType) {
+  model.upgrade.info = ReadRecord(reply, kUpgradeFields);
+  return RequestResult::Ok;
+}
+
+RequestResult ReadFavorites(CDataCenter& model, const Json::Value& reply, ReplyType) {
+  if (!ReadListStatus(reply, model.favorites.status)) return RequestResult::Ok;
+  return ReadPaged(reply, model.favorites, "items", kVideoFields);
+}
+
+RequestResult ReadMySpace(CDataCenter& model, const Json::Value& reply, ReplyType) {
+  auto& space = model.my_space;
+  space.status = ReadAnsi(reply, "status");
+  if (space.status && !IsCode(space.status, 0)) return RequestResult::Ok;
+  const Json::Value* user = FindMember(reply, "user");
+  space.user =
+      std::make_shared<CMySpaceUser>(user ? ReadRecord(*user, kMySpaceUserFields) : CMySpaceUser());
+  return RequestResult::Ok;
+}
+
+RequestResult ReadWapLinks(CDataCenter& model, const Json::Value& reply, ReplyType) {
+  return ListResult(ReadList(reply, "items", kWapLinkFields, model.wap_links.items));
+}
+
+RequestResult ReadUploadAddress(CDataCenter& model, const Json::Value& reply, ReplyType) {
+  model.upload_address.address = ReadRecord(reply, kUploadAddressFields);
+  return RequestResult::Ok;
+}
+
+template <VideoAction kAction>
+RequestResult ReadActionStatus(CDataCenter& model, const Json::Value& reply, ReplyType) {
+  return ReadAction(model, reply, "status", kAction);
+}
+
+RequestResult ReadComment(CDataCenter& model, const Json::Value& reply, ReplyType) {
+  return ReadAction(model, reply, "auth", VideoAction::Comment);
+}
+
+/// What a reply type fills: the envelope that every reply has, read first, and the payload,
+/// read when the envelope lets it.
+struct ReplyRow {
+  CReplyStatus& (*envelope)(CDataCenter&);
+  RequestResult (*read)(CDataCenter&, const Json::Value&, ReplyType);
+  /// What the reply tells before its envelope is looked at.
+  void (*first)(CDataCenter&, ReplyType) = nullptr;
+};
+
+template <auto kModel>
+CReplyStatus& EnvelopeOf(CDataCenter& model) {
+  return (model.*kModel).reply_status;
+}
+
+template <auto kModel>
+constexpr ReplyRow Reply(RequestResult (*read)(CDataCenter&, const Json::Value&, ReplyType)) {
+  return {&EnvelopeOf<kModel>, read};
+}
+
+constexpr ReplyRow kMyUploads = {&EnvelopeOf<&CDataCenter::my_uploads>, &ReadMyUploads,
+                                 &NameUploadTab};
+
+// In the order of ReplyType.
+constexpr ReplyRow kReplies[] = {
+    Reply<&CDataCenter::identity>(&ReadSignIn),
+    Reply<&CDataCenter::video_list>(&ReadVideoList),
+    Reply<&CDataCenter::columns>(&ReadColumns),
+    Reply<&CDataCenter::video_list>(&ReadVideoList),
+    Reply<&CDataCenter::video_detail>(&ReadItemInfo),
+    Reply<&CDataCenter::video_list>(&ReadVideoList),
+    Reply<&CDataCenter::related>(&ReadRelated),
+    Reply<&CDataCenter::video_list>(&ReadVideoList),
+    Reply<&CDataCenter::keywords>(&ReadKeywordList),
+    Reply<&CDataCenter::registration>(&ReadRegister),
+    Reply<&CDataCenter::login>(&ReadLogin),
+    Reply<&CDataCenter::comments>(&ReadComments),
+    Reply<&CDataCenter::action_result>(&ReadComment),
+    Reply<&CDataCenter::upgrade>(&ReadUpdate),
+    Reply<&CDataCenter::action_result>(&ReadActionStatus<VideoAction::Share>),
+    Reply<&CDataCenter::action_result>(&ReadActionStatus<VideoAction::Dig>),
+    Reply<&CDataCenter::action_result>(&ReadActionStatus<VideoAction::Bury>),
+    Reply<&CDataCenter::action_result>(&ReadActionStatus<VideoAction::AddFavorite>),
+    Reply<&CDataCenter::favorites>(&ReadFavorites),
+    kMyUploads,
+    kMyUploads,
+    kMyUploads,
+    Reply<&CDataCenter::my_space>(&ReadMySpace),
+    Reply<&CDataCenter::wap_links>(&ReadWapLinks),
+    Reply<&CDataCenter::upload_address>(&ReadUploadAddress),
+};
+static_assert(std::size(kReplies) == static_cast<std::size_t>(ReplyType::UploadAddress) + 1);
+
+RequestResult Read(CDataCenter& model, const Json::Value& reply, ReplyType type) {
+  const ReplyRow& row = kReplies[static_cast<int>(type)];
+  if (row.first) row.first(model, type);
+  if (!ReadEnvelope(model, reply, row.envelope(model))) return RequestResult::Ok;
+  return row.read(model, reply, type);
 }
 
 /// True for a non-zero number, a non-empty text, array or object, and true itself.

@@ -1,6 +1,7 @@
 #include "client/net/request_manager.h"
 
 #include <system_error>
+#include <utility>
 
 #include "client/net/picture_loaders.h"
 #include "client/net/web_requests.h"
@@ -13,10 +14,13 @@ std::unique_ptr<CRequestManager>& Instance() {
   return instance;
 }
 
-template <class Loader>
-std::unique_ptr<CPictureLoader> MakeLoader(int start = 0) {
-  auto loader = std::make_unique<Loader>();
-  loader->SetStartIndex(start);
+template <std::size_t... kLists>
+std::unique_ptr<CPictureLoader> MakeLoader(PictureList list, std::index_sequence<kLists...>) {
+  std::unique_ptr<CPictureLoader> loader;
+  ((static_cast<std::size_t>(list) == kLists
+        ? void(loader = std::make_unique<CLoaderOf<static_cast<PictureList>(kLists)>>())
+        : void()),
+   ...);
   return loader;
 }
 
@@ -117,42 +121,17 @@ bool CRequestManager::QueueLoader(std::unique_ptr<CBackgroundTask> loader) {
   return Queue(std::move(loader));
 }
 
-bool CRequestManager::LoadVideoListThumbs(int start) {
-  return QueueLoader(MakeLoader<CVideoListThumbLoader>(start));
+bool CRequestManager::LoadPictures(PictureList list, int start, TransferTab tab) {
+  constexpr auto kLists = static_cast<std::size_t>(PictureList::UserPicture) + 1;
+  auto loader = MakeLoader(list, std::make_index_sequence<kLists>());
+  if (!loader) return false;
+  loader->SetStartIndex(start);
+  loader->SetTab(tab);
+  return QueueLoader(std::move(loader));
 }
-
-bool CRequestManager::LoadChannelIcons() { return QueueLoader(MakeLoader<CChannelIconLoader>()); }
-
-bool CRequestManager::LoadVideoPicture() { return QueueLoader(MakeLoader<CVideoPictureLoader>()); }
-
-bool CRequestManager::LoadRelatedThumbs() { return QueueLoader(MakeLoader<CRelatedThumbLoader>()); }
 
 bool CRequestManager::RequestAuthCode() {
   return QueueLoader(std::make_unique<CAuthCodeRequest>());
-}
-
-bool CRequestManager::LoadUserPicture() { return QueueLoader(MakeLoader<CPictureFetchTask>()); }
-
-bool CRequestManager::LoadMyUploadThumbs(int start) {
-  return QueueLoader(MakeLoader<CMyUploadThumbLoader>(start));
-}
-
-bool CRequestManager::LoadFavoriteThumbs(int start) {
-  return QueueLoader(MakeLoader<CFavoriteThumbLoader>(start));
-}
-
-bool CRequestManager::LoadHistoryThumbs(int start) {
-  return QueueLoader(MakeLoader<CHistoryThumbLoader>(start));
-}
-
-bool CRequestManager::LoadCommenterPictures(int start) {
-  return QueueLoader(MakeLoader<CCommenterPictureLoader>(start));
-}
-
-bool CRequestManager::LoadDownloadThumbs(int start, TransferTab tab) {
-  auto loader = MakeLoader<CDownloadThumbLoader>(start);
-  loader->SetTab(tab);
-  return QueueLoader(std::move(loader));
 }
 
 void CRequestManager::WorkerLoop(const std::stop_token& stop) {

@@ -10,6 +10,7 @@
 #include "client/model/request_info.h"
 #include "client/model/transfer_lists.h"
 #include "client/net/background_task.h"
+#include "client/net/picture_loaders.h"
 #include "platform/core/worker.h"
 
 namespace vemla {
@@ -35,18 +36,10 @@ class CRequestManager {
   /// Queues the task of the kept descriptor's request. False for a request that has none.
   bool StartRequest();
 
-  // Each silences the task that runs and queues a loader.
-  bool LoadVideoListThumbs(int start);
-  bool LoadChannelIcons();
-  bool LoadVideoPicture();
-  bool LoadRelatedThumbs();
+  /// Silences the task that runs and queues the loader of the list, from its row `start`; the
+  /// downloads' walks the tab.
+  bool LoadPictures(PictureList list, int start = 0, TransferTab tab = TransferTab::Unfinished);
   bool RequestAuthCode();
-  bool LoadUserPicture();
-  bool LoadMyUploadThumbs(int start);
-  bool LoadFavoriteThumbs(int start);
-  bool LoadHistoryThumbs(int start);
-  bool LoadCommenterPictures(int start);
-  bool LoadDownloadThumbs(int start, TransferTab tab);
 
   /// The task of a request type, ready to be given its descriptor; null for a type with none.
   static std::unique_ptr<CBackgroundTask> MakeTask(RequestType type);

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "client/net/action_results.h"
+
 namespace vemla {
 namespace {
 
@@ -52,38 +54,8 @@ constexpr CodeText kPasswordTexts[] = {
     {u"-2", u"密码只能是英文、数字或符号"},
 };
 
-constexpr CodeText kCommentTexts[] = {
-    {u"1", u"未登录"},
-    {u"2", u"操作失败"},
-    {u"-1", u"请指定视频"},
-    {u"-2", u"评论至少2个字"},
-    {u"-3", u"评论过长"},
-    {u"-4", u"验证码不对"},
-    {u"-5", u"系统繁忙，请稍候再试"},
-    {u"-7", u"系统繁忙，请稍候再试"},
-    {u"-6", u"评论里含有不允许的词句"},
-    {u"-8", u"用户重复发帖过于频繁"},
-    {u"-9", u"ip对应的主机重复发帖过于频繁"},
-};
-
-constexpr CodeText kShareTexts[] = {
-    {u"0", u"分享成功"},   {u"1", u"参数类型错误"},   {u"2", u"未知的app值"},
-    {u"3", u"没有收件人"}, {u"4", u"非法的邮件类型"}, {u"5", u"程序内部错误证"},
-    {u"6", u"用户未登录"},
-};
-
-constexpr CodeText kDigTexts[] = {
-    {u"1", u"挖失败"}, {u"2", u"未登录"}, {u"3", u"你已经挖过啦！"}, {u"4", u"已达到今天挖的上限"}};
-
-constexpr CodeText kBuryTexts[] = {
-    {u"1", u"埋失败"}, {u"2", u"未登录"}, {u"3", u"你已经埋过啦！"}, {u"4", u"已达到今天埋的上限"}};
-
-constexpr CodeText kFavorTexts[] = {
-    {u"0", u"已经收藏过啦"}, {u"2", u"不能收藏"}, {u"3", u"未登陆"}, {u"4", u"节目iid参数错误"}};
-
-constexpr Text kUnknownError = u"未知错误";
-
-enum class ResultRule { None, Login, Register, Comment, Share, Dig, Bury, Favor };
+/// Whose result codes have texts: an action's are in its own table.
+enum class ResultRule { None, Login, Register, Action };
 
 struct KindRow {
   CModelBase& (*model)(CDataCenter&);
@@ -123,12 +95,12 @@ constexpr KindRow kKinds[] = {
     Row<&CDataCenter::registration>(u"注册失败", u"注册失败", ResultRule::Register),
     Row<&CDataCenter::login>(u"登录失败", u"登录失败", ResultRule::Login),
     Row<&CDataCenter::comments>(kRequestFailed, u"该视频暂时没有评论"),
-    Row<&CDataCenter::action_result>(u"发表评论失败", u"发表评论失败", ResultRule::Comment),
+    Row<&CDataCenter::action_result>(u"发表评论失败", u"发表评论失败", ResultRule::Action),
     Row<&CDataCenter::upgrade>(kRequestFailed, kNoText),
-    Row<&CDataCenter::action_result>(u"邮件分享失败", u"邮件分享失败", ResultRule::Share),
-    Row<&CDataCenter::action_result>(u"挖失败", u"挖失败", ResultRule::Dig),
-    Row<&CDataCenter::action_result>(u"埋失败", u"埋失败", ResultRule::Bury),
-    Row<&CDataCenter::action_result>(u"无法添加到收藏夹", u"无法添加到收藏夹", ResultRule::Favor),
+    Row<&CDataCenter::action_result>(u"邮件分享失败", u"邮件分享失败", ResultRule::Action),
+    Row<&CDataCenter::action_result>(u"挖失败", u"挖失败", ResultRule::Action),
+    Row<&CDataCenter::action_result>(u"埋失败", u"埋失败", ResultRule::Action),
+    Row<&CDataCenter::action_result>(u"无法添加到收藏夹", u"无法添加到收藏夹", ResultRule::Action),
     Row<&CDataCenter::favorites>(kRequestFailed, kNoText),
     Row<&CDataCenter::my_uploads>(kRequestFailed, kNoText),
     Row<&CDataCenter::my_space>(u"无法获取用户信息", u"无法获取用户信息"),
@@ -164,17 +136,17 @@ StatusText RegistrationText(const CRegisterModel& registration) {
   return kNothing;
 }
 
-StatusText ResultText(const CDataCenter& model, ResultRule rule) {
-  const auto& action = model.action_result.result;
+/// The failure that the reply's own result tells of, if any.
+StatusText ResultText(const CDataCenter& model, MessageKind kind, ResultRule rule) {
   switch (rule) {
     case ResultRule::None: return kNothing;
     case ResultRule::Login: return Lookup(model.login.result, {kLoginTexts, kNothing});
     case ResultRule::Register: return RegistrationText(model.registration);
-    case ResultRule::Comment: return Lookup(action, {kCommentTexts, kUnknownError});
-    case ResultRule::Share: return Lookup(action, {kShareTexts, kUnknownError});
-    case ResultRule::Dig: return Lookup(action, {kDigTexts, kUnknownError});
-    case ResultRule::Bury: return Lookup(action, {kBuryTexts, kUnknownError});
-    case ResultRule::Favor: return Lookup(action, {kFavorTexts, kUnknownError});
+    case ResultRule::Action: {
+      const auto result = ActionResultOf(kind, model.action_result.result);
+      if (!result || result->kind != ActionResult::Kind::Failure) return kNothing;
+      return result->text;
+    }
   }
   return kNothing;
 }
@@ -204,7 +176,7 @@ void SetRequestStatus(CDataCenter& model, RequestResult result, MessageKind kind
   switch (result) {
     case RequestResult::Ok:
       if (row.envelope && CheckReplyCodes(*row.envelope(model), outcome) == EnvelopeCheck::Passed) {
-        Write(outcome, OutcomeKind::Failure, ResultText(model, row.rule));
+        Write(outcome, OutcomeKind::Failure, ResultText(model, kind, row.rule));
       }
       break;
     case RequestResult::NoNetwork: Write(outcome, OutcomeKind::Failure, u"无法连接网络"); break;
@@ -212,13 +184,6 @@ void SetRequestStatus(CDataCenter& model, RequestResult result, MessageKind kind
     case RequestResult::Empty: Write(outcome, OutcomeKind::Failure, row.empty); break;
     case RequestResult::Stopped: break;
   }
-}
-
-std::optional<std::u16string> ResultMessage(const CDataCenter& model, MessageKind kind) {
-  const auto index = static_cast<std::size_t>(kind);
-  if (index >= std::size(kKinds)) return std::nullopt;
-  const StatusText text = ResultText(model, kKinds[index].rule);
-  return text ? std::optional<std::u16string>(*text) : std::nullopt;
 }
 
 }  // namespace vemla

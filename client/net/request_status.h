@@ -43,11 +43,6 @@ enum class MessageKind {
 /// Replaces the status of the kind's sub-model. A kind outside the table changes nothing.
 void SetRequestStatus(CDataCenter& model, RequestResult result, MessageKind kind);
 
-/// What the reply's own result says for the kind, as its status would, also of a reply whose
-/// envelope's business code let it through without that check: none for a result that tells
-/// nothing.
-std::optional<std::u16string> ResultMessage(const CDataCenter& model, MessageKind kind);
-
 enum class EnvelopeCheck { Passed = 0, SystemCode = -1, BusinessCode = -2 };
 
 /// Writes a non-zero "sys_code", else a non-zero "business_code" of a reply that has both.

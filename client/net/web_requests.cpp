@@ -31,6 +31,28 @@ enum class Report {
   None,
 };
 
+/// What an endpoint does with its applied reply beyond the reader of its type.
+using AfterReply = void (*)(CDataCenter& model, const CRequestInfo& request, RequestResult result);
+
+/// The ids that the service assigned are kept for the next run once it signed the client in.
+void KeepClientIds(CDataCenter& model, const CRequestInfo&, RequestResult result) {
+  if (result == RequestResult::Ok) model.identity.SaveClientIds();
+}
+
+/// The search's results name their keyword, which only the request knows: the parser left it
+/// empty when it read them.
+void NameSearchedKeyword(CDataCenter& model, const CRequestInfo& request, RequestResult) {
+  if (model.video_list.kind == VideoListKind::Search && !model.video_list.searched) {
+    model.video_list.searched = request.list_key;
+  }
+}
+
+/// The details name the list they were chosen from in their play statistic, which only the
+/// request knows, also when Back asks for them again.
+void NameTheListOfTheStatistic(CDataCenter& model, const CRequestInfo& request, RequestResult) {
+  model.video_detail.play_stat.extra_param = request.stat_extra;
+}
+
 struct EndpointRow {
   std::u16string_view path;
   Form form;
@@ -40,17 +62,19 @@ struct EndpointRow {
   Report report = Report::Post;
   Reading reading = Reading::Parse;
   int value = 0;
+  AfterReply after_reply = nullptr;
 };
 
 // In the order of Endpoint.
 constexpr EndpointRow kEndpoints[] = {
     {u"/signin_complex", Form::PostParams, ReplyType::SignIn, MessageKind::SignIn, WM_SIGNIN_DONE,
-     Report::PostAlways},
+     Report::PostAlways, Reading::Parse, 0, &KeepClientIds},
     {u"/ih?type=index", Form::Query, ReplyType::Index, MessageKind::Index, WM_LIST_DONE},
     {u"/columncate?sessionid=%s", Form::Fixed, ReplyType::ColumnCate, MessageKind::Columns,
      WM_COLUMNS_DONE},
     {u"/column", Form::Query, ReplyType::Column, MessageKind::Column, WM_LIST_DONE},
-    {u"/iteminfo", Form::Query, ReplyType::ItemInfo, MessageKind::ItemInfo, WM_ITEMINFO_DONE},
+    {u"/iteminfo", Form::Query, ReplyType::ItemInfo, MessageKind::ItemInfo, WM_ITEMINFO_DONE,
+     Report::Post, Reading::Parse, 0, &NameTheListOfTheStatistic},
     {u"/login", Form::PostWithSession, ReplyType::Login, MessageKind::Login, WM_LOGIN_DONE},
     {u"/register", Form::PostWithSession, ReplyType::Register, MessageKind::Register,
      WM_REGISTER_DONE},
@@ -59,7 +83,8 @@ constexpr EndpointRow kEndpoints[] = {
     {u"/share", Form::PostWithSession, ReplyType::Share, MessageKind::Share, WM_SHARE_DONE},
     {u"/rankinglist?sessionid=%s&pagesize=30", Form::Fixed, ReplyType::RankingList,
      MessageKind::Ranking, WM_LIST_DONE, Report::Post, Reading::Parse, 1},
-    {u"/search", Form::Query, ReplyType::Search, MessageKind::Search, WM_LIST_DONE},
+    {u"/search", Form::Query, ReplyType::Search, MessageKind::Search, WM_LIST_DONE, Report::Post,
+     Reading::Parse, 0, &NameSearchedKeyword},
     {u"/uploadsuccess", Form::Query, ReplyType::UploadSuccess, MessageKind::MyUploads,
      WM_LIST_DONE},
     {u"/uploading", Form::Query, ReplyType::Uploading, MessageKind::MyUploads, WM_LIST_DONE},
@@ -175,16 +200,7 @@ bool CWebRequest::Conclude(const Try& attempt, bool last) {
         case Reading::Parse:
           result_ = attempt.reply ? ApplyReply(model, *attempt.reply, *row.reply_type)
                                   : RequestResult::Failed;
-          // The search's results name their keyword, which only the request knows: the parser
-          // left it empty when it read them.
-          if (row.reply_type == ReplyType::Search &&
-              model.video_list.kind == VideoListKind::Search && !model.video_list.searched) {
-            model.video_list.searched = request().list_key;
-          }
-          // So do the details the list they were chosen from, also when Back asks again.
-          if (row.reply_type == ReplyType::ItemInfo) {
-            model.video_detail.play_stat.extra_param = request().stat_extra;
-          }
+          if (row.after_reply) row.after_reply(model, request(), result_);
           break;
         case Reading::Picture:
           if (attempt.body.empty()) {
@@ -206,9 +222,6 @@ bool CWebRequest::Conclude(const Try& attempt, bool last) {
 void CWebRequest::Tell(CDataCenter& model) {
   const EndpointRow& row = RowOf(endpoint_);
   reported_ = true;
-  if (endpoint_ == Endpoint::SignIn && result_ == RequestResult::Ok) {
-    model.identity.SaveClientIds();
-  }
   if (row.status) SetRequestStatus(model, result_, *row.status);
   const platform::Message message{.id = row.message, .value = row.value};
   switch (row.report) {

@@ -110,28 +110,25 @@ void CMainDlg::OnUserAction(const platform::Message& message) {
       }
       return;
     case WM_LOAD_THUMBS:
+    case WM_LOAD_COMMENT_PICTURES:
       if (demand_.Hold(message)) return;
-      if (ListRole* list =
-              PageAs(&CPage::list, {Featured, VideoList, Search, MyUploads, Favorites, History})) {
-        list->LoadThumbs(message.value);
-      } else if (TransfersRole* transfers = PageAs(&CPage::transfers, {Downloads})) {
-        transfers->OnLoadThumbs(message.value);
+      if (const ListRoleRow* row = ListOnScreen(&ListRoleRow::load_pictures, message.id)) {
+        if (row->transfers) {
+          if (TransfersRole* transfers = PageAs(&CPage::transfers, {row->page})) {
+            transfers->OnLoadThumbs(message.value);
+          }
+        } else if (ListRole* list = PageAs(&CPage::list, {row->page})) {
+          list->LoadThumbs(message.value);
+        }
       }
       return;
     case WM_LOAD_MORE:
-      if (ListRole* list =
-              PageAs(&CPage::list, {Featured, VideoList, Search, MyUploads, Favorites})) {
-        list->LoadNextPage();
-      } else if (ListRole* history = PageAs(&CPage::list, {History})) {
-        history->EndListLoading();
-      }
-      return;
-    case WM_LOAD_COMMENT_PICTURES:
-      if (demand_.Hold(message)) return;
-      if (ListRole* list = PageAs(&CPage::list, {Comments})) list->LoadThumbs(message.value);
-      return;
     case WM_LOAD_MORE_COMMENTS:
-      if (ListRole* list = PageAs(&CPage::list, {Comments})) list->LoadNextPage();
+      if (const ListRoleRow* row = ListOnScreen(&ListRoleRow::load_more, message.id)) {
+        if (ListRole* list = PageAs(&CPage::list, {row->page})) {
+          row->paged ? list->LoadNextPage() : list->EndListLoading();
+        }
+      }
       return;
     case WM_COMMENT_CHOSEN: ShowCommentPopup(*this, message.payload.As<CCommentInfo>()); return;
     case WM_AUTHCODE_TAP: CRequestManager::GetInstance().RequestAuthCode(); return;

@@ -1,6 +1,7 @@
 // The main dialog's answers to finished requests and arrived pictures: each reply goes through the
 // status check and then to the page that it belongs to, while that page is on screen.
 #include "client/model/data_center.h"
+#include "client/net/action_results.h"
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
 #include "client/net/request_status.h"
@@ -34,14 +35,9 @@ void CMainDlg::OnCompletion(const platform::Message& message) {
   const platform::Payload& record = message.payload;
   switch (message.id) {
     case WM_SIGNIN_DONE: return OnSignInDone();
-    case WM_LIST_DONE: return OnListDone(false);
-    case WM_COMMENTS_DONE: return OnListDone(true);
-    case WM_COLUMNS_DONE:
-      if (ListRole* list = PageAs(&CPage::list, {Channels});
-          list && ReplyUsable(model.columns.outcome)) {
-        list->FillList();
-      }
-      return;
+    case WM_LIST_DONE:
+    case WM_COMMENTS_DONE:
+    case WM_COLUMNS_DONE: return OnListDone(message.id);
     case WM_ITEMINFO_DONE:
       if (DetailRole* detail = PageAs(&CPage::detail, {VideoDetail});
           detail && ReplyUsable(model.video_detail.outcome)) {
@@ -61,22 +57,9 @@ void CMainDlg::OnCompletion(const platform::Message& message) {
       }
       return;
     case WM_CHANNEL_ICON_DONE:
-      if (ListRole* list = PageAs(&CPage::list, {Channels})) list->OnThumbArrived(record);
-      return;
     case WM_COMMENTER_PICTURE_DONE:
-      if (ListRole* list = PageAs(&CPage::list, {Comments})) list->OnThumbArrived(record);
-      return;
     case WM_THUMB_DONE:
-      if (ListRole* list =
-              PageAs(&CPage::list, {Featured, VideoList, Search, MyUploads, Favorites, History})) {
-        list->OnThumbArrived(record);
-      }
-      return;
-    case WM_DOWNLOAD_THUMB_DONE:
-      if (TransfersRole* transfers = PageAs(&CPage::transfers, {Downloads})) {
-        transfers->OnTransferThumbArrived(record);
-      }
-      return;
+    case WM_DOWNLOAD_THUMB_DONE: return OnListPicture(message);
     case WM_VIDEO_PICTURE_DONE:
       if (DetailRole* detail = PageAs(&CPage::detail, {VideoDetail}))
         detail->OnVideoPictureArrived();
@@ -95,10 +78,10 @@ void CMainDlg::OnCompletion(const platform::Message& message) {
       return;
     case WM_LOGIN_DONE: return OnLoginDone();
     case WM_REGISTER_DONE: return OnRegisterDone();
-    case WM_SHARE_DONE: return OnActionDone(MessageKind::Share, u"分享成功");
-    case WM_ADDFAVOR_DONE: return OnActionDone(MessageKind::AddFavor, u"收藏成功");
-    case WM_DIG_DONE: return OnActionDone(MessageKind::Dig, u"挖成功");
-    case WM_BURY_DONE: return OnActionDone(MessageKind::Bury, u"埋成功");
+    case WM_SHARE_DONE: return OnActionDone(MessageKind::Share);
+    case WM_ADDFAVOR_DONE: return OnActionDone(MessageKind::AddFavor);
+    case WM_DIG_DONE: return OnActionDone(MessageKind::Dig);
+    case WM_BURY_DONE: return OnActionDone(MessageKind::Bury);
     case WM_PUTCOMMENT_DONE: return OnPutCommentDone();
     case WM_UPDATE_DONE: return OnUpdateDone();
     case WM_DOWNLOAD_EVENT:
@@ -156,30 +139,38 @@ void CMainDlg::OnSignInDone() {
   ShowFeaturedTopLevel();
 }
 
-void CMainDlg::OnListDone(bool comments) {
-  CDataCenter& model = CDataCenter::GetInstance();
-  const CRequestOutcome* outcome = nullptr;
-  ListRole* list = nullptr;
-  if (comments) {
-    list = PageAs(&CPage::list, {Comments});
-    outcome = &model.comments.outcome;
-  } else if ((list = PageAs(&CPage::list, {Featured, VideoList, Search}))) {
-    outcome = &model.video_list.outcome;
-  } else if ((list = PageAs(&CPage::list, {MyUploads}))) {
-    outcome = &model.my_uploads.outcome;
-  } else if ((list = PageAs(&CPage::list, {Favorites}))) {
-    outcome = &model.favorites.outcome;
-  }
+const ListRoleRow* CMainDlg::ListOnScreen(platform::MessageId ListRoleRow::*message,
+                                          platform::MessageId id) const {
+  const ListRoleRow* row = page_ ? ListRoleOf(page_->type()) : nullptr;
+  return row && row->*message == id ? row : nullptr;
+}
+
+void CMainDlg::OnListDone(platform::MessageId reply) {
+  const ListRoleRow* row = ListOnScreen(&ListRoleRow::reply, reply);
+  ListRole* list = row ? PageAs(&CPage::list, {row->page}) : nullptr;
   if (!list) return;
   // The status check may show a popup, during which the page may be replaced.
   const CPage* shown = page_.get();
-  const bool usable = ReplyUsable(*outcome);
+  const bool usable = ReplyUsable(*row->outcome(CDataCenter::GetInstance()));
   if (page_.get() != shown) return;
   // A reply that demanded a new sign-in comes again after it, and fills the list then.
   if (usable) {
     list->FillList();
   } else {
     list->EndListLoading();
+  }
+}
+
+void CMainDlg::OnListPicture(const platform::Message& message) {
+  if (!page_) return;
+  const ListRoleRow* row = ListRoleOf(page_->type());
+  if (!row || ArrivalMessage(row->pictures) != message.id) return;
+  if (row->transfers) {
+    if (TransfersRole* transfers = PageAs(&CPage::transfers, {row->page})) {
+      transfers->OnTransferThumbArrived(message.payload);
+    }
+  } else if (ListRole* list = PageAs(&CPage::list, {row->page})) {
+    list->OnThumbArrived(message.payload);
   }
 }
 
@@ -233,24 +224,14 @@ void CMainDlg::AfterSignIn(bool registered) {
   ShowPage(history.GetCurrent()->page_type);
 }
 
-void CMainDlg::OnActionDone(MessageKind kind, std::u16string_view success) {
+void CMainDlg::OnActionDone(MessageKind kind) {
   platform::Screen::SetWaitCursor(false);
   const CDataCenter& model = CDataCenter::GetInstance();
   if (!ReplyUsable(model.action_result.outcome)) return;
-  // A reply that an upgrade offer or a notice let through still has its own result: a failure,
-  // or a share that went out.
-  if (model.action_result.outcome.kind == OutcomeKind::BusinessCode) {
-    if (const auto result = ResultMessage(model, kind)) {
-      ShowMessagePopup(*this, *result);
-      return;
-    }
-  }
-  // A share whose status is none of those listed did not go out.
-  if (kind == MessageKind::Share) {
-    ShowMessagePopup(*this, u"邮件分享失败");
-    return;
-  }
-  ShowMessagePopup(*this, std::u16string(success));
+  // A failure has been told by the status check, unless an upgrade offer or a notice let the
+  // reply through without it: then its result is told here, failure or success.
+  const auto result = ActionResultOf(kind, model.action_result.result);
+  if (result && !result->text.empty()) ShowMessagePopup(*this, std::u16string(result->text));
 }
 
 void CMainDlg::OnPutCommentDone() {

@@ -18,6 +18,7 @@
 #include "client/screens/demanded_sign_in.h"
 #include "client/screens/input_dialog.h"
 #include "client/screens/nav_history.h"
+#include "client/screens/pages/list_roles.h"
 #include "client/screens/pages/page.h"
 #include "client/screens/server_status.h"
 #include "client/ui/mem_canvas.h"
@@ -119,10 +120,14 @@ class CMainDlg : public platform::Window, private ServerActions {
     return status_.CheckServerStatus(*this, outcome) == StatusAnswer::Use;
   }
   void OnSignInDone();
-  void OnListDone(bool comments);
+  void OnListDone(platform::MessageId reply);
+  void OnListPicture(const platform::Message& message);
+  /// The row of the list on screen, when the message is one of that list's.
+  const ListRoleRow* ListOnScreen(platform::MessageId ListRoleRow::*message,
+                                  platform::MessageId id) const;
   void OnLoginDone();
   void OnRegisterDone();
-  void OnActionDone(MessageKind kind, std::u16string_view success);
+  void OnActionDone(MessageKind kind);
   void OnPutCommentDone();
   void OnUpdateDone();
   void OnUrlFetchDone();

@@ -3,6 +3,7 @@
 #include "client/model/data_center.h"
 #include "client/net/request_manager.h"
 #include "client/screens/nav_history.h"
+#include "client/screens/pages/list_roles.h"
 #include "client/ui/skin_files.h"
 #include "platform/gui/screen.h"
 
@@ -32,7 +33,7 @@ int CChannelPage::FillList() {
   for (const auto& channel : channels) list_.AddItem(channel);
   Layout();
   list_.Redraw();
-  CRequestManager::GetInstance().LoadChannelIcons();
+  LoadListPictures(type(), 0);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "client/model/data_center.h"
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
+#include "client/screens/pages/list_roles.h"
 #include "client/screens/pages/list_rows.h"
 #include "client/screens/pages/page_requests.h"
 #include "client/ui/skin_files.h"
@@ -44,9 +45,7 @@ int CCommentPage::FillList() {
 
 void CCommentPage::EndListLoading() { EndListWait(list_); }
 
-void CCommentPage::LoadThumbs(int first) {
-  CRequestManager::GetInstance().LoadCommenterPictures(first);
-}
+void CCommentPage::LoadThumbs(int first) { LoadListPictures(type(), first); }
 
 void CCommentPage::OnThumbArrived(const platform::Payload& record) {
   list_.OnImageArrived(record.As<CCommentInfo>().get());

@@ -80,7 +80,7 @@ void CMySpacePage::ShowMySpace() {
   title().Redraw();
   details_.SetText(ProfileText(user));
   details_.Redraw();
-  CRequestManager::GetInstance().LoadUserPicture();
+  CRequestManager::GetInstance().LoadPictures(PictureList::UserPicture);
 }
 
 void CMySpacePage::OnUserPictureArrived() {

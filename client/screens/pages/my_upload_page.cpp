@@ -3,6 +3,7 @@
 #include "client/model/data_center.h"
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
+#include "client/screens/pages/list_roles.h"
 #include "client/screens/pages/list_rows.h"
 #include "client/screens/pages/page_requests.h"
 #include "client/ui/skin_files.h"
@@ -76,9 +77,7 @@ int CMyUploadPage::FillList() {
 
 void CMyUploadPage::EndListLoading() { EndListWait(list_); }
 
-void CMyUploadPage::LoadThumbs(int first) {
-  CRequestManager::GetInstance().LoadMyUploadThumbs(first);
-}
+void CMyUploadPage::LoadThumbs(int first) { LoadListPictures(type(), first); }
 
 void CMyUploadPage::OnThumbArrived(const platform::Payload& record) {
   list_.OnImageArrived(record.As<CMyUploadInfo>().get());

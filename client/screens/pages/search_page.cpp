@@ -4,6 +4,7 @@
 #include "client/model/url_encoding.h"
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
+#include "client/screens/pages/list_roles.h"
 #include "client/screens/pages/list_rows.h"
 #include "client/screens/pages/page_requests.h"
 #include "client/screens/pages/video_list_pages.h"
@@ -181,9 +182,7 @@ int CSearchPage::FillList() {
 
 void CSearchPage::EndListLoading() { EndListWait(list_); }
 
-void CSearchPage::LoadThumbs(int first) {
-  CRequestManager::GetInstance().LoadVideoListThumbs(first);
-}
+void CSearchPage::LoadThumbs(int first) { LoadListPictures(type(), first); }
 
 void CSearchPage::OnThumbArrived(const platform::Payload& record) {
   list_.OnImageArrived(record.As<CVideoInfo>().get());

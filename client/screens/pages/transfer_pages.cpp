@@ -96,7 +96,7 @@ void CTransferManagerPage<List>::RefreshTab(TransferTab tab) {
   list_.Layout();
   list_.Redraw();
   if constexpr (IsDownloadList<List>) {
-    CRequestManager::GetInstance().LoadDownloadThumbs(0, tab);
+    CRequestManager::GetInstance().LoadPictures(PictureList::Downloads, 0, tab);
   }
 }
 
@@ -109,7 +109,7 @@ template <class List>
 void CTransferManagerPage<List>::OnLoadThumbs(int first) {
   if constexpr (IsDownloadList<List>) {
     if (const auto tab = TabOf(tab_bar_.GetCurrent())) {
-      CRequestManager::GetInstance().LoadDownloadThumbs(first, *tab);
+      CRequestManager::GetInstance().LoadPictures(PictureList::Downloads, first, *tab);
     }
   }
 }

@@ -173,7 +173,7 @@ void CVideoDetailPage::ShowDetail() {
   Layout();
   Redraw();
   platform::Screen::SetWaitCursor(false);
-  CRequestManager::GetInstance().LoadVideoPicture();
+  CRequestManager::GetInstance().LoadPictures(PictureList::VideoPicture);
 }
 
 void CVideoDetailPage::OnVideoPictureArrived() {
@@ -188,7 +188,7 @@ void CVideoDetailPage::ShowRelated() {
   for (const auto& video : CDataCenter::GetInstance().related.items) related_.AddItem(video);
   related_.Layout();
   related_.Redraw();
-  CRequestManager::GetInstance().LoadRelatedThumbs();
+  CRequestManager::GetInstance().LoadPictures(PictureList::RelatedThumbs);
   platform::Screen::SetWaitCursor(false);
 }
 

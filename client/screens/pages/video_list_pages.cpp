@@ -6,6 +6,7 @@
 #include "client/net/request_builders.h"
 #include "client/net/request_manager.h"
 #include "client/screens/nav_history.h"
+#include "client/screens/pages/list_roles.h"
 #include "client/screens/pages/list_rows.h"
 #include "client/screens/pages/page_requests.h"
 #include "client/ui/skin_files.h"
@@ -55,7 +56,7 @@ int CVideoListPages::Create(platform::Window& host) {
   if (kind_.source == VideoSource::History) {
     history.ClearCameBack();
     FillList();
-    CRequestManager::GetInstance().LoadHistoryThumbs(0);
+    LoadListPictures(type(), 0);
     return 1;
   }
   const bool came_back = history.IsCameBack();
@@ -109,14 +110,7 @@ int CVideoListPages::FillFromHistory() {
 
 void CVideoListPages::EndListLoading() { EndListWait(list_); }
 
-void CVideoListPages::LoadThumbs(int first) {
-  CRequestManager& requests = CRequestManager::GetInstance();
-  switch (kind_.source) {
-    case VideoSource::SharedList: requests.LoadVideoListThumbs(first); break;
-    case VideoSource::Favorites: requests.LoadFavoriteThumbs(first); break;
-    case VideoSource::History: requests.LoadHistoryThumbs(first); break;
-  }
-}
+void CVideoListPages::LoadThumbs(int first) { LoadListPictures(type(), first); }
 
 void CVideoListPages::OnThumbArrived(const platform::Payload& record) {
   list_.OnImageArrived(record.As<CVideoInfo>().get());

@@ -85,6 +85,155 @@ constexpr const char* kLoginTable =
     "create table LOGININFO_TABLE(id INTEGER PRIMARY KEY AUTOINCREMENT, email TEXT, pswd TEXT, "
     "issave INTEGER);";
 
+/// Every table as it stands in the file: its statement, then each row's values with their
+/// storage classes. The password is left out, as its sealed form differs at every save.
+std::string Dump(const std::filesystem::path& file) {
+  sqlite3* connection = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &connection), SQLITE_OK);
+  std::string dump;
+  const auto each_row = [&](const std::string& statement, auto on_row) {
+    sqlite3_stmt* query = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(connection, statement.c_str(), -1, &query, nullptr), SQLITE_OK)
+        << statement;
+    while (sqlite3_step(query) == SQLITE_ROW) on_row(query);
+    sqlite3_finalize(query);
+  };
+  std::vector<std::string> tables;
+  each_row("select name,sql from sqlite_master order by name", [&](sqlite3_stmt* row) {
+    tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)));
+    dump += reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+    dump += '\n';
+  });
+  for (const auto& name : tables) {
+    each_row("select * from " + name, [&](sqlite3_stmt* row) {
+      for (int column = 0; column < sqlite3_column_count(row); ++column) {
+        if (sqlite3_column_name(row, column) == "pswd"s) continue;
+        const unsigned char* text = sqlite3_column_text(row, column);
+        dump += std::to_string(sqlite3_column_type(row, column)) + ':' +
+                (text ? reinterpret_cast<const char*>(text) : "") + '|';
+      }
+      dump += '\n';
+    });
+  }
+  sqlite3_close(connection);
+  return dump;
+}
+
+// A database as the program wrote it before its tables were described in one place, statement
+// for statement: the file of a user who upgrades.
+constexpr const char* kStoredDatabase = R"(
+create table DOWNLOAD_TABLE(id INTEGER PRIMARY KEY AUTOINCREMENT, videourl TEXT, itemid TEXT, title TEXT, filepath TEXT, filename TEXT, totallen INTEGER, curlen INTEGER, picurl TEXT, downloadstatus INTEGER);
+insert into DOWNLOAD_TABLE values(null,'http://v/1.flv','9','Tom''s 栗舟','\My Documents\VemlaDownload','a.flv',5000000000,1234,'http://p/9.jpg',2);
+insert into DOWNLOAD_TABLE values(null,'http://v/2.flv','10','','\My Documents\VemlaDownload','',0,0,'',0);
+update DOWNLOAD_TABLE set filename='b[1].flv' where id=2;
+create table UPLOAD_TABLE(id INTEGER PRIMARY KEY AUTOINCREMENT, userid TEXT, title TEXT, content TEXT, tags TEXT, channelid TEXT, filepath TEXT, totallen INTEGER, curlen INTEGER, uploadstatus INTEGER, uploadret INTEGER, itemid INTEGER, token TEXT, uploadurl TEXT, serverip TEXT, mpsurl TEXT);
+insert into UPLOAD_TABLE values(null,'me','up','intro','t1 t2','7','\My Documents\up.mp4',900,300,1,0,'','','','','');
+insert into UPLOAD_TABLE values(null,'me','sent','','','3','\My Documents\sent.mp4',800,800,4,0,'','','','','');
+update UPLOAD_TABLE set uploadret=1,itemid=77,token='tk',uploadurl='http://up/',serverip='10.0.0.1',mpsurl='http://mps/' where id=2;
+update UPLOAD_TABLE set totallen=800,curlen=800 where id=2;
+update UPLOAD_TABLE set uploadstatus=4 where id=2;
+create table MYSEEN_TABLE(id INTEGER PRIMARY KEY AUTOINCREMENT, itemid TEXT, origin TEXT, ishd TEXT, picurl TEXT, title TEXT, totaltime TEXT, playtimes TEXT, level TEXT);
+insert into MYSEEN_TABLE values(null,'5','web','1','http://p/5.jpg','五','01:02','33','4');
+insert into MYSEEN_TABLE values(null,'6','','','','six','','','');
+create table LOGININFO_TABLE(id INTEGER PRIMARY KEY AUTOINCREMENT, email TEXT, pswd TEXT, issave INTEGER);
+insert into LOGININFO_TABLE values(null,'me@x.cn','secret',1);
+)";
+
+TEST_F(LocalDb, StoredDatabaseIsReadWholeAndWrittenAlike) {
+  RunByHand(kStoredDatabase);
+  const auto downloads = table.LoadDownloadRows();
+  ASSERT_EQ(downloads.size(), 2u);
+  EXPECT_EQ(downloads[0]->row_id, 2);
+  EXPECT_EQ(downloads[0]->video_url, u"http://v/2.flv");
+  EXPECT_EQ(downloads[0]->item_id, u"10");
+  EXPECT_EQ(downloads[0]->title, std::nullopt);
+  EXPECT_EQ(downloads[0]->VideoPath(), u"\\My Documents\\VemlaDownload\\b[1].flv");
+  EXPECT_EQ(downloads[0]->picture_url, std::nullopt);
+  EXPECT_EQ(downloads[0]->state, TransferState::Paused);
+  const CDownloadInfo& download = *downloads[1];
+  EXPECT_EQ(download.row_id, 1);
+  EXPECT_EQ(download.video_url, u"http://v/1.flv");
+  EXPECT_EQ(download.item_id, u"9");
+  EXPECT_EQ(download.title, u"Tom's 栗舟");
+  EXPECT_EQ(download.folder, u"\\My Documents\\VemlaDownload");
+  EXPECT_EQ(download.file_name, u"a.flv");
+  EXPECT_EQ(download.total_bytes, 5'000'000'000u);
+  EXPECT_EQ(download.done_bytes, 1234u);
+  EXPECT_EQ(download.picture_url, u"http://p/9.jpg");
+  EXPECT_EQ(download.state, TransferState::Paused);
+
+  const auto uploads = table.LoadUploadRows(u"me");
+  ASSERT_EQ(uploads.size(), 2u);
+  const CUploadInfo& sent = *uploads[0];
+  EXPECT_EQ(sent.row_id, 2);
+  EXPECT_EQ(sent.title, u"sent");
+  EXPECT_EQ(sent.content, std::nullopt);
+  EXPECT_EQ(sent.channel_id, u"3");
+  EXPECT_EQ(sent.VideoPath(), u"\\My Documents\\sent.mp4");
+  EXPECT_EQ(sent.total_bytes, 800u);
+  EXPECT_EQ(sent.done_bytes, 800u);
+  EXPECT_EQ(sent.state, TransferState::Finished);
+  EXPECT_EQ(sent.ticket, (CUploadTicket{77, u"tk", u"http://up/", u"10.0.0.1", u"http://mps/"}));
+  const CUploadInfo& waiting = *uploads[1];
+  EXPECT_EQ(waiting.row_id, 1);
+  EXPECT_EQ(waiting.title, u"up");
+  EXPECT_EQ(waiting.content, u"intro");
+  EXPECT_EQ(waiting.tags, u"t1 t2");
+  EXPECT_EQ(waiting.channel_id, u"7");
+  EXPECT_EQ(waiting.file_path, u"\\My Documents\\up.mp4");
+  EXPECT_EQ(waiting.total_bytes, 900u);
+  EXPECT_EQ(waiting.done_bytes, 300u);
+  EXPECT_EQ(waiting.state, TransferState::Paused);
+  EXPECT_EQ(waiting.ticket, std::nullopt);
+
+  const auto watched = table.LoadWatchedRows();
+  ASSERT_EQ(watched.size(), 2u);
+  EXPECT_EQ(watched[0]->item_id, u"6");
+  EXPECT_EQ(watched[0]->title, u"six");
+  EXPECT_EQ(watched[0]->origin, std::nullopt);
+  const CVideoInfo& video = *watched[1];
+  EXPECT_EQ(video.item_id, u"5");
+  EXPECT_EQ(video.origin, u"web");
+  EXPECT_EQ(video.is_hd, u"1");
+  EXPECT_EQ(video.picture_url, u"http://p/5.jpg");
+  EXPECT_EQ(video.title, u"五");
+  EXPECT_EQ(video.total_time, u"01:02");
+  EXPECT_EQ(video.play_times, u"33");
+  EXPECT_EQ(video.level, u"4");
+
+  const CLoginInfo login = table.LoadLoginInfo();
+  EXPECT_EQ(login, (CLoginInfo{u"me@x.cn", u"secret", true}));
+
+  // The same records written anew make the same file.
+  const std::string stored = Dump(DatabaseFile());
+  std::filesystem::remove(DatabaseFile());
+  auto first = downloads[1];
+  first->state = TransferState::Paused;
+  auto second = std::make_shared<CDownloadInfo>();
+  second->video_url = u"http://v/2.flv";
+  second->item_id = u"10";
+  second->folder = u"\\My Documents\\VemlaDownload";
+  second->state = TransferState::Running;
+  ASSERT_TRUE(table.InsertDownloadRow(*first));
+  ASSERT_TRUE(table.InsertDownloadRow(*second));
+  second->file_name = u"b[1].flv";
+  ASSERT_TRUE(table.SaveDownloadFileName(*second));
+  auto up = uploads[1], done = uploads[0];
+  up->state = TransferState::Waiting;
+  const auto ticket = std::exchange(done->ticket, std::nullopt);
+  ASSERT_TRUE(table.InsertUploadRow(*up, u"me"));
+  ASSERT_TRUE(table.InsertUploadRow(*done, u"me"));
+  done->ticket = ticket;
+  ASSERT_TRUE(table.SaveUploadResult(*done));
+  ASSERT_TRUE(table.SaveTransferProgress(TransferTable::Uploads, *done));
+  ASSERT_TRUE(table.SaveTransferStatus(TransferTable::Uploads, *done));
+  ASSERT_TRUE(table.InsertWatchedRow(*watched[1]));
+  ASSERT_TRUE(table.InsertWatchedRow(*watched[0]));
+  ASSERT_TRUE(table.SaveLoginInfo(login));
+  EXPECT_EQ(Dump(DatabaseFile()), stored);
+  EXPECT_EQ(table.LoadLoginInfo(), login);
+}
+
 TEST_F(LocalDb, DownloadsRoundTripFromTheFirstStart) {
   EXPECT_TRUE(table.LoadDownloadRows().empty());
   CDownloadInfo item;

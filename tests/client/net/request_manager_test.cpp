@@ -70,7 +70,7 @@ TEST_F(RequestManager, StopsTheRunningTaskForANewerOneAndSilencesIt) {
   // A picture load silences a request too; that request stays stalled until the loader stops it.
   ASSERT_TRUE(Search(u"slow"));
   ASSERT_TRUE(Eventually([&] { return RequestsFor("slow") == 2; }));
-  ASSERT_TRUE(manager_.LoadVideoListThumbs(0));
+  ASSERT_TRUE(manager_.LoadPictures(PictureList::VideoList));
   ASSERT_TRUE(log_.Await(WM_THUMB_DONE));
   testing_support::DrainMessages();
   EXPECT_EQ(log_.Count(WM_LIST_DONE), 1);
