@@ -188,10 +188,7 @@ RequestResult ReadLogin(CDataCenter& model, const Json::Value& reply, ReplyType)
   login.result = ReadAnsi(reply, "result");
   const Json::Value* user = FindMember(reply, "user");
   login.user = user ? ReadRecord(*user, kUserFields) : CUserInfo();
-  if (IsCode(login.result, 1)) {
-    SignIn(model, login.user.user_id);
-    model.my_space.user->nickname = login.user.nickname;
-  }
+  if (IsCode(login.result, 1)) SignIn(model, login.user.user_id);
   return RequestResult::Ok;
 }
 

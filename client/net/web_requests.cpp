@@ -53,6 +53,15 @@ void NameTheListOfTheStatistic(CDataCenter& model, const CRequestInfo& request, 
   model.video_detail.play_stat.extra_param = request.stat_extra;
 }
 
+/// The space of a user who signed in carries the nickname that the login gave, until the space
+/// itself is read.
+void NameTheUsersSpace(CDataCenter& model, const CRequestInfo&, RequestResult result) {
+  const auto& login = model.login;
+  if (result == RequestResult::Ok && login.result && LeadingInteger(*login.result) == 1) {
+    model.my_space.user->nickname = login.user.nickname;
+  }
+}
+
 struct EndpointRow {
   std::u16string_view path;
   Form form;
@@ -75,7 +84,8 @@ constexpr EndpointRow kEndpoints[] = {
     {u"/column", Form::Query, ReplyType::Column, MessageKind::Column, WM_LIST_DONE},
     {u"/iteminfo", Form::Query, ReplyType::ItemInfo, MessageKind::ItemInfo, WM_ITEMINFO_DONE,
      Report::Post, Reading::Parse, 0, &NameTheListOfTheStatistic},
-    {u"/login", Form::PostWithSession, ReplyType::Login, MessageKind::Login, WM_LOGIN_DONE},
+    {u"/login", Form::PostWithSession, ReplyType::Login, MessageKind::Login, WM_LOGIN_DONE,
+     Report::Post, Reading::Parse, 0, &NameTheUsersSpace},
     {u"/register", Form::PostWithSession, ReplyType::Register, MessageKind::Register,
      WM_REGISTER_DONE},
     {u"/myspace?sessionid=%s", Form::Fixed, ReplyType::MySpace, MessageKind::MySpace,

@@ -228,6 +228,16 @@ TEST_F(WebRequests, FillTheModelBeforeTheyReport) {
   EXPECT_EQ(list.outcome, CRequestOutcome());
 }
 
+TEST_F(WebRequests, ALoginNamesTheUsersSpaceOnlyWhenItSignedIn) {
+  const auto login = [this](std::string_view reply) {
+    server_.Answer(RawReply::Ok(std::string(reply)));
+    Run([](auto& r) { BuildLoginRequest(r, u"a.b@c.cn", u"p w"); }, RequestType::Login);
+    return model().my_space.user->nickname;
+  };
+  EXPECT_EQ(login(R"({"result":"1","user":{"userid":"u1","nickname":"舟"}})"), u"舟");
+  EXPECT_EQ(login(R"({"result":"-1","user":{"nickname":"别人"}})"), u"舟");
+}
+
 // Each fault ends in the endpoint's status text, after the second try, and leaves the list that
 // the screen shows as it was.
 TEST_F(WebRequests, TellEachFailureAndKeepThePayload) {
