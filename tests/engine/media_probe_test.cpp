@@ -279,6 +279,60 @@ TEST_F(MediaProbe, PrintsWhatTheFileAndItsStreamsSayOfThemselves) {
   EXPECT_THAT(Probe("'" + movie + "'").lines, testing::Contains("comment TITLE=A B"));
 }
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST_F(MediaProbe, WritesTheSoundOfEveryKindOfPcmAsFfmpegDecodesIt) {
+  // Stereo at 8000 Hz, so that one second is 32000 bytes of sound.
+  const struct {
+    const char* name;
+    const char* codec;
+  } kForms[] = {
+      {"signed8.aiff", "pcm_s8"},    {"unsigned8.wav", "pcm_u8"}, {"big16.aiff", "pcm_s16be"},
+      {"little24.wav", "pcm_s24le"}, {"big24.aiff", "pcm_s24be"}, {"big32.aiff", "pcm_s32be"},
+      {"little32.wav", "pcm_s32le"}, {"alaw.wav", "pcm_alaw"},    {"mulaw.wav", "pcm_mulaw"},
+      {"float.wav", "pcm_f32le"},
+  };
+  constexpr size_t kSecond = 8000 * 2 * 2;
+  const std::string sound = testing::TempDir() + "/probe-sound-" + std::to_string(getpid());
+  for (const auto& [name, codec] : kForms) {
+    SCOPED_TRACE(name);
+    const std::string path =
+        clips_
+            .Make(name,
+                  "-f lavfi -i sine=frequency=300:sample_rate=8000:duration=3 -f lavfi -i "
+                  "sine=frequency=500:sample_rate=8000:duration=3 -filter_complex amerge "
+                  "-c:a " +
+                      std::string(codec))
+            .string();
+    const std::string reference = sound + ".ref";
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + path + "' -f s16le -c:a pcm_s16le '" +
+                           reference + "'")
+                              .c_str()),
+              0);
+    const std::string expected = ReadFile(reference);
+    ASSERT_EQ(expected.size(), 3 * kSecond);
+    // A form that the engine doesn't take writes nothing and says so.
+    const ProbeRun run = Probe("--quiet --sound '" + sound + "' '" + path + "'");
+    if (std::string_view(codec) == "pcm_f32le") {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(ReadFile(sound), "");
+      continue;
+    }
+    ASSERT_EQ(run.status, 0);
+    EXPECT_TRUE(ReadFile(sound) == expected);
+    // After a seek, the rest of it from the second on.
+    ASSERT_EQ(Probe("--quiet --seek 1 --sound '" + sound + "' '" + path + "'").status, 0);
+    EXPECT_TRUE(ReadFile(sound) == expected.substr(kSecond));
+  }
+  std::remove(sound.c_str());
+  std::remove((sound + ".ref").c_str());
+  EXPECT_THAT(Probe("--help").lines,
+              testing::Contains(testing::HasSubstr("signed 16-bit little-endian")));
+}
+
 TEST_F(MediaProbe, FailsWithOneLineOrSaysNothingWhenQuiet) {
   const std::string garbage =
       clips_.Make("noise.flv", "-f lavfi -i anoisesrc=duration=1 -f u8").string();
