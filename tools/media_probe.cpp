@@ -121,10 +121,12 @@ int main(int argc, char** argv) {
     output.AfterSeek();
   }
   engine::MediaPacket packet;
-  while (demuxer.Read(packet) == engine::Result::Ok) {
+  engine::Result result;
+  while ((result = demuxer.Read(packet)) == engine::Result::Ok) {
     output.Packet(packet);
   }
   output.Finish(demuxer.format());
+  if (result == engine::Result::NotSupported) return Fail("cannot seek there");
   if (!error) ReportUnplayable(demuxer.format(), host);
   if (error) return Fail(*error);
   return 0;
