@@ -93,13 +93,15 @@ std::vector<std::string> Field(const ProbeRun& run, std::string_view kind, size_
 /// Serves a file with byte ranges, as a web server does.
 class FileServer : public testing_support::ScriptedServer {
  public:
-  explicit FileServer(std::string bytes) : bytes_(std::move(bytes)) {
-    AnswerWith([this](const testing_support::RawRequest& request) {
-      if (request.Line().find("/clip.flv") == std::string::npos)
+  explicit FileServer(std::string bytes, std::string path = "/clip.flv",
+                      std::string type = "video/x-flv")
+      : bytes_(std::move(bytes)) {
+    AnswerWith([this, path, type](const testing_support::RawRequest& request) {
+      if (request.Line().find(path) == std::string::npos)
         return testing_support::RawReply::Status(404);
       const size_t from = std::min(request.RangeStart().value_or(0), bytes_.size());
       const std::string body = bytes_.substr(from);
-      std::string headers = "Content-Type: video/x-flv\r\nAccept-Ranges: bytes\r\n";
+      std::string headers = "Content-Type: " + type + "\r\nAccept-Ranges: bytes\r\n";
       if (from == 0) return testing_support::RawReply::Ok(body, headers);
       headers += "Content-Range: bytes " + std::to_string(from) + "-" +
                  std::to_string(bytes_.size() - 1) + "/" + std::to_string(bytes_.size()) + "\r\n";
@@ -202,6 +204,31 @@ TEST_F(MediaProbe, PicturesCodedOutOfOrderAreTimedAsFfmpegShowsThem) {
     ASSERT_EQ(times.size(), reference.size());
     for (size_t index = 0; index < times.size(); ++index) {
       EXPECT_NEAR(std::stoll(times[index]), reference[index], 2) << "picture " << index;
+    }
+  }
+}
+
+TEST_F(MediaProbe, Mpeg4PicturesInAProgramStreamHaveTheirTimesAfterOpeningAndEverySeek) {
+  const std::string path = Clip("mpeg4.vob", "-c:v mpeg4 -g 12 -c:a mp2 -f vob");
+  const std::vector<engine::Ticks> reference = ReferenceTimes(path);
+  ASSERT_EQ(reference.size(), 75u);
+  const std::vector<uint8_t> bytes = testing_support::ReadAll(path);
+  FileServer server(std::string(bytes.begin(), bytes.end()), "/clip.vob", "video/mpeg");
+  for (const std::string& source : {"'" + path + "'", server.Url("/clip.vob")}) {
+    for (const char* seek : {"", "--seek 1.3 ", "--seek 2.5 "}) {
+      SCOPED_TRACE(source + " " + seek);
+      const ProbeRun run = Probe("--decode " + std::string(seek) + source);
+      ASSERT_EQ(run.status, 0);
+      const std::vector<std::string> times = Field(run, "frame", 2);
+      ASSERT_FALSE(times.empty());
+      // The rest of the clip from a key picture on, each picture at ffprobe's time from the first.
+      ASSERT_LE(times.size(), reference.size());
+      const size_t first = reference.size() - times.size();
+      EXPECT_EQ(first % 12, 0u);
+      for (size_t index = 0; index < times.size(); ++index) {
+        EXPECT_NEAR(std::stoll(times[index]), reference[first + index] - reference[0], 2)
+            << "picture " << first + index;
+      }
     }
   }
 }
