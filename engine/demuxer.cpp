@@ -181,6 +181,8 @@ Result Demuxer::ReadFromFormat(MediaPacket& packet) {
       Progress& progress = progress_[index];
       packet = MediaPacket{};
       const Result result = format_->read_packet(*format_, reader, packet);
+      // A cancelled call says nothing of where the data ends.
+      if (host_.stop.stop_requested()) return Result::Failed;
       const auto end = [&progress, &reader] {
         progress.ended = true;
         progress.failure = reader.failure();

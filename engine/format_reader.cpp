@@ -86,7 +86,7 @@ std::optional<size_t> FormatReader::Receive(std::span<uint8_t> buffer) {
 
 bool FormatReader::ReadInput() {
   if (!ComeBack() && !SeekInput(position_)) {
-    failure_ = Failure::Unreachable;
+    Fail(Failure::Unreachable);
     return false;
   }
   if (room_.empty()) {
@@ -97,7 +97,7 @@ bool FormatReader::ReadInput() {
   const std::optional<size_t> count = Receive(room_);
   if (!count) {
     // Where a cancelled or failed input stands is unknown: the next read seeks it again.
-    failure_ = Failure::Input;
+    Fail(Failure::Input);
     input_position_.reset();
     return false;
   }
@@ -110,6 +110,11 @@ bool FormatReader::ReadInput() {
   *input_position_ += static_cast<int64_t>(*count);
   while (window_.size() > 1 && window_.front().end() < position_ - kKeepBehind) window_.pop_front();
   return true;
+}
+
+void FormatReader::Fail(Failure failure) {
+  // A cancelled call says nothing of the input, which is asked again after the cancel.
+  if (!input_->host || !input_->host->stop.stop_requested()) failure_ = failure;
 }
 
 bool FormatReader::ComeBack() {
@@ -126,8 +131,7 @@ bool FormatReader::ComeBack() {
 bool FormatReader::SeekInput(int64_t position) {
   ahead_ = {};
   ahead_block_.reset();
-  const bool stopped = input_->host && input_->host->stop.stop_requested();
-  if (input_->seek && !stopped) {
+  if (input_->seek && !(input_->host && input_->host->stop.stop_requested())) {
     const std::optional<int64_t> reached = input_->seek(*input_, position, SeekOrigin::Start);
     if (reached && *reached == position) {
       window_.clear();
@@ -158,7 +162,7 @@ bool FormatReader::ReachInInput(int64_t position) {
   if (SeekInput(position)) return true;
   // An input that refuses to seek is read through to a later position.
   if (ReadsOnTo(position)) return true;
-  failure_ = Failure::Unreachable;
+  Fail(Failure::Unreachable);
   return false;
 }
 

@@ -48,7 +48,7 @@ class FormatReader {
   int64_t Remaining() const;
   /// Whether the section or the data has no further byte. It may wait for one.
   [[nodiscard]] bool Eof() { return ahead_.empty() && !Fill(); }
-  /// Why the data ended early, if it did. A seek clears this.
+  /// Why the data ended early, if it did; a cancelled read is no failure. A seek clears this.
   enum class Failure {
     None,
     Unreachable,  ///< The input could not go to where the reader had been sought.
@@ -138,6 +138,7 @@ class FormatReader {
   bool ReadInput();
   std::optional<size_t> Receive(std::span<uint8_t> buffer);
   bool SeekInput(int64_t position);
+  void Fail(Failure failure);
   /// Whether reading on from where the input stands reaches `position`.
   bool ReadsOnTo(int64_t position) const;
   bool ReachInInput(int64_t position);
