@@ -95,8 +95,23 @@ Result Demuxer::Open(std::string_view url) {
     reader = std::move(node.readers.front().reader);
   }
   if (host_.stop.stop_requested()) return Result::Failed;
+  // A format that failed because the input did, or couldn't come back from a look at the file's
+  // end, is no format that doesn't fit.
+  if (reader && reader->failed()) {
+    ShowFailure(Result::Failed, *reader);
+    return Result::Failed;
+  }
   ShowError(host_, Result::NotSupported);
   return Result::NotSupported;
+}
+
+void Demuxer::ShowFailure(Result result, const FormatReader& reader) const {
+  const CStreamBase* input = reader.input();
+  if (result == Result::Failed && input && IsNetworkStream(*input)) {
+    ShowError(host_, Result::HttpFailed, url_);
+  } else {
+    ShowError(host_, Result::Failed);
+  }
 }
 
 FormatReader& Demuxer::NextReader() {
@@ -226,12 +241,7 @@ Result Demuxer::Ended() {
                         : failed(Failure::Unreachable) ? Result::NotSupported
                                                        : Result::EndOfData;
   if (result != Result::EndOfData && !std::exchange(error_shown_, true)) {
-    const CStreamBase* input = format_->reader().input();
-    if (result == Result::Failed && input && IsNetworkStream(*input)) {
-      ShowError(host_, Result::HttpFailed, url_);
-    } else {
-      ShowError(host_, Result::Failed);
-    }
+    ShowFailure(result, format_->reader());
   }
   return result;
 }

@@ -44,6 +44,8 @@ class Demuxer {
   FormatReader& NextReader();
   /// What the readers' ends say once all have ended.
   Result Ended();
+  /// Shows why the data failed: the address, where a network stream failed.
+  void ShowFailure(Result result, const FormatReader& reader) const;
   Result ReadFromFormat(MediaPacket& packet);
   /// Reads a little for a duration estimate, keeping what it reads for delivery.
   void ReadAheadForDuration();

@@ -347,6 +347,16 @@ TEST(ReadersOverHttp, AReadThatFailsForGoodIsAnErrorNotAnEnd) {
     EXPECT_EQ(http.end, engine::Result::Failed);
     EXPECT_EQ(http.errors, std::vector{static_cast<int>(engine::Result::HttpFailed)});
   }
+  // Where the open looks at the file's end, it is the open that fails, and not for the format.
+  plugins::mad::Mp3FormatRegister();
+  const std::vector<uint8_t> sound =
+      ReadAll(folder.Make("clip.mp3", "-f lavfi -i sine -t 10 -c:a libmp3lame"));
+  ScriptedServer server;
+  server.Answer({RawReply::Ok(std::string(sound.begin(), sound.end())).CutBy(sound.size() / 2),
+                 RawReply::Status(503)});
+  Opened http(server.Url("/clip.mp3"));
+  EXPECT_FALSE(http.ok());
+  EXPECT_EQ(http.errors, std::vector{static_cast<int>(engine::Result::HttpFailed)});
 }
 
 }  // namespace
