@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ranges>
 #include <set>
 #include <sstream>
 
@@ -358,6 +360,45 @@ TEST_F(MediaProbe, WritesTheSoundOfEveryKindOfPcmAsFfmpegDecodesIt) {
   std::remove((sound + ".ref").c_str());
   EXPECT_THAT(Probe("--help").lines,
               testing::Contains(testing::HasSubstr("signed 16-bit little-endian")));
+}
+
+std::vector<int16_t> Samples(const std::string& bytes) {
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+TEST_F(MediaProbe, WritesMp3SoundAsFfmpegDecodesItWithinRounding) {
+  const std::string path =
+      clips_.Make("tone.mp3", "-f lavfi -i sine=frequency=440:duration=3 -c:a libmp3lame").string();
+  const std::string sound = testing::TempDir() + "/probe-mp3-" + std::to_string(getpid());
+  ASSERT_EQ(std::system(
+                ("ffmpeg -v error -y -i '" + path + "' -f s16le -c:a pcm_s16le '" + sound + ".ref'")
+                    .c_str()),
+            0);
+  ASSERT_EQ(Probe("--quiet --sound '" + sound + "' '" + path + "'").status, 0);
+  const std::vector<int16_t> ours = Samples(ReadFile(sound));
+  const std::vector<int16_t> reference = Samples(ReadFile(sound + ".ref"));
+  std::remove(sound.c_str());
+  std::remove((sound + ".ref").c_str());
+  ASSERT_GT(reference.size(), 44100u);
+  // ffmpeg leaves out the encoder's delay and the frame of the file's header, which libmad plays
+  // as silence: the same samples follow, within a step of rounding.
+  const auto differs = [&](size_t lead, size_t index) {
+    return std::abs(ours[lead + index] - reference[index]) > 1;
+  };
+  size_t lead = 0;
+  for (; lead + reference.size() <= ours.size(); ++lead) {
+    if (std::ranges::none_of(std::views::iota(size_t{0}, size_t{2000}),
+                             [&](size_t index) { return differs(lead, index); })) {
+      break;
+    }
+  }
+  ASSERT_LE(lead + reference.size(), ours.size());
+  EXPECT_LT(lead, 4000u);
+  size_t different = 0;
+  for (size_t index = 0; index < reference.size(); ++index) different += differs(lead, index);
+  EXPECT_EQ(different, 0u);
 }
 
 TEST_F(MediaProbe, FailsWithOneLineOrSaysNothingWhenQuiet) {
