@@ -412,8 +412,15 @@ TEST_F(MediaProbe, FailsWithOneLineOrSaysNothingWhenQuiet) {
       clips_.Make("aac.mp4", "-f lavfi -i sine=duration=1 -c:a aac").string();
   testing_support::ScriptedServer server;
   server.Answer(testing_support::RawReply::Status(404));
-  for (const std::string& target : {garbage, std::string("/no/such/clip.flv"),
-                                    server.Url("/missing.flv"), empty, undecodable}) {
+  // A connection that drops midway, and every request after it refused.
+  const std::vector<uint8_t> clip = testing_support::ReadAll(Clip("dropped.flv", "-c:v flv"));
+  const std::string body(clip.begin(), clip.end());
+  testing_support::ScriptedServer dropping;
+  dropping.Answer({testing_support::RawReply::Ok(body).CutBy(body.size() / 2),
+                   testing_support::RawReply::Status(503)});
+  for (const std::string& target :
+       {garbage, std::string("/no/such/clip.flv"), server.Url("/missing.flv"), empty, undecodable,
+        dropping.Url("/dropped.flv")}) {
     SCOPED_TRACE(target);
     const ProbeRun run = Probe("'" + target + "'");
     EXPECT_EQ(run.status, 1);
