@@ -387,13 +387,14 @@ TEST_F(MediaProbe, WritesMp3SoundAsFfmpegDecodesItWithinRounding) {
   const auto differs = [&](size_t lead, size_t index) {
     return std::abs(ours[lead + index] - reference[index]) > 1;
   };
-  size_t lead = 0;
-  for (; lead + reference.size() <= ours.size(); ++lead) {
-    if (std::ranges::none_of(std::views::iota(size_t{0}, size_t{2000}),
-                             [&](size_t index) { return differs(lead, index); })) {
-      break;
+  const auto matches_from = [&](size_t lead) {
+    for (size_t index = 0; index < 2000; ++index) {
+      if (differs(lead, index)) return false;
     }
-  }
+    return true;
+  };
+  size_t lead = 0;
+  while (lead + reference.size() <= ours.size() && !matches_from(lead)) ++lead;
   ASSERT_LE(lead + reference.size(), ours.size());
   EXPECT_LT(lead, 4000u);
   size_t different = 0;
