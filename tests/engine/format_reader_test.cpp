@@ -71,12 +71,19 @@ TEST(FormatReader, ReadsFieldsAndStopsAtSections) {
   EXPECT_TRUE(reader.Eof());  // A failed read consumed what there was.
 }
 
+/// The file as the engine opens it; null when it can't.
+std::unique_ptr<CStreamBase> OpenFile(const TempFile& file, const Host& host) {
+  std::unique_ptr<CStreamBase> input;
+  if (OpenStream(file.path(), host, input) != Result::Ok) return nullptr;
+  return input;
+}
+
 TEST(FormatReader, ReadsAFileInBlocksWithoutCopyingPackets) {
   const std::vector<uint8_t> bytes = Counting(300000);
   const TempFile file(bytes);
   Host host;
-  std::unique_ptr<CStreamBase> input;
-  ASSERT_EQ(OpenStream(file.path(), host, input), Result::Ok);
+  std::unique_ptr<CStreamBase> input = OpenFile(file, host);
+  ASSERT_TRUE(input);
   FormatReader reader(std::move(input));
   EXPECT_EQ(reader.Length(), 300000);
 
@@ -117,8 +124,8 @@ TEST(FormatReader, ReadsBlocksElsewhereWithOneSeekThereAndOneBack) {
   const std::vector<uint8_t> bytes = Counting(1000000);
   const TempFile file(bytes);
   Host host;
-  std::unique_ptr<CStreamBase> input;
-  ASSERT_EQ(OpenStream(file.path(), host, input), Result::Ok);
+  std::unique_ptr<CStreamBase> input = OpenFile(file, host);
+  ASSERT_TRUE(input);
   g_file_seek = std::exchange(input->seek, CountedSeek);
   g_seeks.clear();
   FormatReader reader(std::move(input));
@@ -166,8 +173,8 @@ TEST(FormatReader, ReadsThroughWhereTheInputWontSeekAndTellsAFailureFromAnEnd) {
   const std::vector<uint8_t> bytes = Counting(6000000);
   const TempFile file(bytes);
   Host host;
-  std::unique_ptr<CStreamBase> input;
-  ASSERT_EQ(OpenStream(file.path(), host, input), Result::Ok);
+  std::unique_ptr<CStreamBase> input = OpenFile(file, host);
+  ASSERT_TRUE(input);
   g_file_seek = std::exchange(input->seek, RefusedSeek);
   g_file_read = std::exchange(input->read, FailingRead);
   g_readable = 5500000;
