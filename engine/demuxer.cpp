@@ -1,6 +1,8 @@
 #include "engine/demuxer.h"
 
 #include <algorithm>
+#include <span>
+#include <utility>
 
 #include "engine/errors.h"
 #include "engine/stream.h"
@@ -93,8 +95,23 @@ Result Demuxer::Open(std::string_view url) {
     reader = std::move(node.readers.front().reader);
   }
   if (host_.stop.stop_requested()) return Result::Failed;
+  // A format that failed because the input did, or couldn't come back from a look at the file's
+  // end, is no format that doesn't fit.
+  if (reader && reader->failed()) {
+    ShowFailure(Result::Failed, *reader);
+    return Result::Failed;
+  }
   ShowError(host_, Result::NotSupported);
   return Result::NotSupported;
+}
+
+void Demuxer::ShowFailure(Result result, const FormatReader& reader) const {
+  const CStreamBase* input = reader.input();
+  if (result == Result::Failed && input && IsNetworkStream(*input)) {
+    ShowError(host_, Result::HttpFailed, url_);
+  } else {
+    ShowError(host_, Result::Failed);
+  }
 }
 
 FormatReader& Demuxer::NextReader() {
@@ -170,7 +187,7 @@ Result Demuxer::ReadFromFormat(MediaPacket& packet) {
       const bool all_ended =
           std::all_of(progress_.begin(), progress_.begin() + std::ssize(format_->readers),
                       [](const Progress& p) { return p.ended; });
-      if (all_ended) return Result::EndOfData;
+      if (all_ended) return Ended();
       FormatReader& reader = NextReader();
       const auto index = static_cast<size_t>(
           std::ranges::find_if(format_->readers,
@@ -179,15 +196,21 @@ Result Demuxer::ReadFromFormat(MediaPacket& packet) {
       Progress& progress = progress_[index];
       packet = MediaPacket{};
       const Result result = format_->read_packet(*format_, reader, packet);
-      if (result == Result::EndOfData) {
+      // A cancelled call says nothing of where the data ends.
+      if (host_.stop.stop_requested()) return Result::Failed;
+      const auto end = [&progress, &reader] {
         progress.ended = true;
+        progress.failure = reader.failure();
+      };
+      if (result == Result::EndOfData) {
+        end();
         continue;
       }
       const bool has_packet = result == Result::Ok && packet.stream && !packet.data.empty();
       if (!has_packet) {
         const bool stuck =
             reader.position() == progress.last_position && ++progress.idle_calls > kIdleCalls;
-        if (stuck || (reader.Eof() && format_->pending.empty())) progress.ended = true;
+        if (stuck || (reader.Eof() && format_->pending.empty())) end();
         if (reader.position() != progress.last_position) progress.idle_calls = 0;
         progress.last_position = reader.position();
         continue;
@@ -206,6 +229,21 @@ Result Demuxer::ReadFromFormat(MediaPacket& packet) {
     }
     return Result::Ok;
   }
+}
+
+Result Demuxer::Ended() {
+  using Failure = FormatReader::Failure;
+  const auto ends = std::span(progress_).first(format_->readers.size());
+  const auto failed = [&ends](Failure failure) {
+    return std::ranges::any_of(ends, [failure](const Progress& p) { return p.failure == failure; });
+  };
+  const Result result = failed(Failure::Input)         ? Result::Failed
+                        : failed(Failure::Unreachable) ? Result::NotSupported
+                                                       : Result::EndOfData;
+  if (result != Result::EndOfData && !std::exchange(error_shown_, true)) {
+    ShowFailure(result, format_->reader());
+  }
+  return result;
 }
 
 Result Demuxer::SeekTime(Ticks time) {
@@ -248,6 +286,7 @@ Result Demuxer::Seek(const SeekRequest& request) {
   format_->seek_time = request.time;
   read_ahead_.clear();
   for (Progress& progress : progress_) progress = {};
+  error_shown_ = false;
   return Result::Ok;
 }
 

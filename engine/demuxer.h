@@ -23,7 +23,8 @@ class Demuxer {
   CFormatBase& format() const { return *format_; }
 
   /// The next packet that has a stream and some bytes, with the format's time offset added; else
-  /// EndOfData, or Failed once the host asks to stop.
+  /// EndOfData, or Failed once the host asks to stop. Data that ends early is no end: NotSupported
+  /// where the input can't go where a seek put a reader, Failed where it failed; both are shown.
   Result Read(MediaPacket& packet);
 
   /// To that part of the duration: by position where the format seeks so, else by time.
@@ -41,6 +42,10 @@ class Demuxer {
 
  private:
   FormatReader& NextReader();
+  /// What the readers' ends say once all have ended.
+  Result Ended();
+  /// Shows why the data failed: the address, where a network stream failed.
+  void ShowFailure(Result result, const FormatReader& reader) const;
   Result ReadFromFormat(MediaPacket& packet);
   /// Reads a little for a duration estimate, keeping what it reads for delivery.
   void ReadAheadForDuration();
@@ -54,12 +59,14 @@ class Demuxer {
 
   struct Progress {
     bool ended = false;
+    FormatReader::Failure failure = FormatReader::Failure::None;
     Ticks last_time = kNoTime;
     int64_t last_position = -1;
     int idle_calls = 0;
   };
   std::vector<Progress> progress_;
   std::deque<MediaPacket> read_ahead_;
+  bool error_shown_ = false;
   size_t turn_ = 0;
   /// The latest time read, and the position that it was read at, for estimating the duration.
   Ticks measured_duration_ = kNoTime;

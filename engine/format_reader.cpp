@@ -66,7 +66,7 @@ void FormatReader::MoveTo(int64_t position) {
 bool FormatReader::Fill() {
   MoveTo(position_);
   if (!ahead_.empty()) return true;
-  if (!input_ || failed_ || position_ >= limit_) return false;
+  if (!input_ || failed() || position_ >= limit_) return false;
   if (end_ && position_ >= *end_) return false;
   if (!ReachInInput(position_)) return false;
   while (!FindRun(position_)) {
@@ -85,7 +85,10 @@ std::optional<size_t> FormatReader::Receive(std::span<uint8_t> buffer) {
 }
 
 bool FormatReader::ReadInput() {
-  if (!ComeBack() && !SeekInput(position_)) return false;
+  if (!ComeBack() && !SeekInput(position_)) {
+    Fail(Failure::Unreachable);
+    return false;
+  }
   if (room_.empty()) {
     // Only what the input writes is ever looked at, so the block is not cleared first.
     block_ = std::make_shared_for_overwrite<uint8_t[]>(kBlockSize);
@@ -94,7 +97,7 @@ bool FormatReader::ReadInput() {
   const std::optional<size_t> count = Receive(room_);
   if (!count) {
     // Where a cancelled or failed input stands is unknown: the next read seeks it again.
-    failed_ = true;
+    Fail(Failure::Input);
     input_position_.reset();
     return false;
   }
@@ -109,6 +112,11 @@ bool FormatReader::ReadInput() {
   return true;
 }
 
+void FormatReader::Fail(Failure failure) {
+  // A cancelled call says nothing of the input, which is asked again after the cancel.
+  if (!input_->host || !input_->host->stop.stop_requested()) failure_ = failure;
+}
+
 bool FormatReader::ComeBack() {
   if (!input_position_) return false;
   if (!away_) return true;
@@ -121,27 +129,40 @@ bool FormatReader::ComeBack() {
 }
 
 bool FormatReader::SeekInput(int64_t position) {
-  window_.clear();
   ahead_ = {};
   ahead_block_.reset();
-  input_position_.reset();
+  if (input_->seek && !(input_->host && input_->host->stop.stop_requested())) {
+    const std::optional<int64_t> reached = input_->seek(*input_, position, SeekOrigin::Start);
+    if (reached && *reached == position) {
+      window_.clear();
+      away_.reset();
+      input_position_ = position;
+      return true;
+    }
+    // A stream that refuses a seek stays where it stood, and what is buffered then still holds.
+    if (!reached && input_position_ && !away_ &&
+        input_->seek(*input_, 0, SeekOrigin::Current) == input_position_) {
+      return false;
+    }
+  }
+  window_.clear();
   away_.reset();
-  if (!input_->seek) return false;
-  if (input_->host && input_->host->stop.stop_requested()) return false;
-  const std::optional<int64_t> reached = input_->seek(*input_, position, SeekOrigin::Start);
-  if (!reached || *reached != position) return false;
-  input_position_ = position;
-  return true;
+  input_position_.reset();
+  return false;
+}
+
+bool FormatReader::ReadsOnTo(int64_t position) const {
+  return input_position_ && position >= *input_position_ &&
+         (window_.empty() || position >= window_.front().start);
 }
 
 bool FormatReader::ReachInInput(int64_t position) {
-  const bool in_reach = input_position_ && position >= *input_position_ &&
-                        (window_.empty() || position >= window_.front().start);
-  if (in_reach && (position - *input_position_ <= kReadThrough || !input_->seek)) return true;
+  if (ReadsOnTo(position) && (position - *input_position_ <= kReadThrough || !input_->seek))
+    return true;
   if (SeekInput(position)) return true;
-  // An input that can't seek is read through to a later position.
-  if (in_reach) return true;
-  failed_ = true;
+  // An input that refuses to seek is read through to a later position.
+  if (ReadsOnTo(position)) return true;
+  Fail(Failure::Unreachable);
   return false;
 }
 
@@ -222,10 +243,19 @@ bool FormatReader::Seek(int64_t position) {
     const bool behind = !window_.empty() ? position < window_.front().start
                                          : input_position_ && position < *input_position_;
     if (behind && !input_->seek) return false;
+    const bool at_hand = FindRun(position) || (end_ && position == *end_);
+    const bool near = ReadsOnTo(position) && position - *input_position_ <= kReadThrough;
+    if (!at_hand && !near && input_->seek) {
+      const Failure before = failure_;
+      if (!ReachInInput(position)) {
+        failure_ = before;
+        return false;
+      }
+    }
   } else if (!FindRun(position) && position != end_) {
     return false;
   }
-  failed_ = false;
+  failure_ = Failure::None;
   MoveTo(position);
   return true;
 }
@@ -233,7 +263,7 @@ bool FormatReader::Seek(int64_t position) {
 bool FormatReader::SeekForce(int64_t position) {
   if (!input_) return Seek(position);
   if (position < 0 || position > limit_) return false;
-  failed_ = false;
+  failure_ = Failure::None;
   end_.reset();  // The input may answer anew, with more or less data than before.
   const bool reached = SeekInput(position);
   MoveTo(position);
@@ -254,9 +284,15 @@ size_t FormatReader::ReadAt(int64_t position, std::span<uint8_t> buffer) {
   // Elsewhere in the input: it goes there unless it stands there already, and stays where the
   // read ends; the buffered bytes are left as they are.
   if (away_ ? *away_ != position : input_position_ != position) {
+    const bool was_away = away_.has_value();
     away_.reset();
     const std::optional<int64_t> reached = input_->seek(*input_, position, SeekOrigin::Start);
     if (!reached || *reached != position) {
+      // A stream that refuses a seek stays where it stood, and the reader goes on from there.
+      if (!reached && !was_away && input_position_ &&
+          input_->seek(*input_, 0, SeekOrigin::Current) == input_position_) {
+        return done;
+      }
       input_position_.reset();
       window_.clear();
       return done;

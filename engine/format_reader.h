@@ -48,8 +48,14 @@ class FormatReader {
   int64_t Remaining() const;
   /// Whether the section or the data has no further byte. It may wait for one.
   [[nodiscard]] bool Eof() { return ahead_.empty() && !Fill(); }
-  /// Whether the data ended because the input failed or was cancelled. A seek clears this.
-  bool failed() const { return failed_; }
+  /// Why the data ended early, if it did; a cancelled read is no failure. A seek clears this.
+  enum class Failure {
+    None,
+    Unreachable,  ///< The input could not go to where the reader had been sought.
+    Input,        ///< The input failed or was cancelled.
+  };
+  Failure failure() const { return failure_; }
+  bool failed() const { return failure_ != Failure::None; }
 
   /// Reads the fields in turn, each as wide as its type (see fields.h); all of them or none.
   template <class... Fields>
@@ -83,7 +89,9 @@ class FormatReader {
   /// touched only by the next read.
   [[nodiscard]] bool Skip(int64_t count);
   /// False, with the reader where it was, for a position that is negative, beyond the section or
-  /// the data, or out of the input's reach. Going back a little costs no input.
+  /// the data, or out of the input's reach. Going back a little costs no input; going farther than
+  /// a read goes through makes the input seek at once, so that a seek it refuses fails here, and
+  /// an input that refuses to go ahead is read through instead.
   [[nodiscard]] bool Seek(int64_t position);
   /// Forgets all that is buffered and makes the input seek, even to where it stands.
   [[nodiscard]] bool SeekForce(int64_t position);
@@ -130,6 +138,9 @@ class FormatReader {
   bool ReadInput();
   std::optional<size_t> Receive(std::span<uint8_t> buffer);
   bool SeekInput(int64_t position);
+  void Fail(Failure failure);
+  /// Whether reading on from where the input stands reaches `position`.
+  bool ReadsOnTo(int64_t position) const;
   bool ReachInInput(int64_t position);
   bool ComeBack();
 
@@ -139,7 +150,7 @@ class FormatReader {
   /// Where ReadAt left the input, which must come back to `input_position_` before it reads on.
   std::optional<int64_t> away_;
   std::optional<int64_t> end_;  ///< Where the data was seen to end.
-  bool failed_ = false;
+  Failure failure_ = Failure::None;
 
   std::deque<Run> window_;  ///< Adjoining runs: the bytes at hand, some of them already read.
   std::shared_ptr<uint8_t[]> block_;

@@ -51,6 +51,8 @@ Result PcmUpdateInput(CPcmCodec& codec) {
   } else {
     codec.output_format = input;
     PacketFormatDefault(codec.output_format);
+    // The container tells the sign: 8-bit AIFF is signed where 8-bit WAV is not.
+    codec.output_format.audio.is_unsigned = input.audio.is_unsigned;
   }
   return FrameBytes(input) > 0 ? Result::Ok : Result::NotSupported;
 }

@@ -126,7 +126,7 @@ void Playback::ReadLoop(std::stop_token stop) {
     const Result result = demuxer_->Read(packet);
     if (stop.stop_requested()) return;
     if (result != Result::Ok) {
-      if (!EndReading(reading)) return;
+      if (!EndReading(reading, result)) return;
       continue;
     }
     ++reading.packets;
@@ -179,9 +179,11 @@ void Playback::Route(Reading& reading, MediaPacket packet) {
   changed_.notify_all();
 }
 
-bool Playback::EndReading(const Reading& reading) {
+bool Playback::EndReading(const Reading& reading, Result result) {
   std::unique_lock lock(mutex_);
   if (pending_seek_) return true;
+  // Data that ends early is no end of playback: the demuxer has shown the error.
+  if (result != Result::EndOfData) return false;
   read_ended_ = true;
   if (!reading.playable()) {
     lock.unlock();

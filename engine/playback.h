@@ -61,8 +61,9 @@ class Playback {
   bool OpenMedia(const std::string& url);
   /// Queues the packet for its stream's decoding thread, if that stream plays.
   void Route(Reading& reading, MediaPacket packet);
-  /// At the end of the data: false when nothing could be played, which has been reported.
-  bool EndReading(const Reading& reading);
+  /// When reading gives no packet: false when nothing could be played or the data failed, which
+  /// has been reported.
+  bool EndReading(const Reading& reading, Result result);
   void ReportOpen();
   void DoSeek(std::unique_lock<std::mutex>& lock);
 

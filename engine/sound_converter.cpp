@@ -12,9 +12,20 @@ extern "C" {
 namespace engine {
 namespace {
 
-/// One sample as a number from -1 to 1. `bits` may be fewer than the bytes hold: the value is
-/// then clipped to them.
+/// One sample as a number from -1 to 1.
 float SampleAt(const uint8_t* bytes, int size, const AudioFormat& format) {
+  const double full = std::ldexp(1.0, SampleBits(size, format) - 1);
+  return static_cast<float>(static_cast<double>(LinearSample(bytes, size, format)) / full);
+}
+
+}  // namespace
+
+int SampleBits(int size, const AudioFormat& format) {
+  const int width = size * 8;
+  return format.bits > 0 && format.bits <= width ? format.bits : width;
+}
+
+int64_t LinearSample(const uint8_t* bytes, int size, const AudioFormat& format) {
   uint32_t raw = 0;
   for (int i = 0; i < size; ++i) {
     const int shift = format.big_endian ? (size - 1 - i) * 8 : i * 8;
@@ -29,12 +40,9 @@ float SampleAt(const uint8_t* bytes, int size, const AudioFormat& format) {
                 ? int64_t{static_cast<int32_t>(raw)}
                 : (int64_t{raw} ^ (int64_t{1} << (width - 1))) - (int64_t{1} << (width - 1));
   }
-  const int bits = format.bits > 0 && format.bits <= width ? format.bits : width;
-  const double full = std::ldexp(1.0, bits - 1);
-  return static_cast<float>(std::clamp(static_cast<double>(value) / full, -1.0, 1.0));
+  const int64_t full = int64_t{1} << (SampleBits(size, format) - 1);
+  return std::clamp(value, -full, full - 1);
 }
-
-}  // namespace
 
 SoundConverter::~SoundConverter() { swr_free(&context_); }
 

@@ -17,6 +17,12 @@ struct DeviceFormat {
   bool operator==(const DeviceFormat&) const = default;
 };
 
+/// One sample of linear PCM, `size` bytes at `bytes`, as a signed number of `format.bits` bits,
+/// clipped to them where the bytes hold more.
+int64_t LinearSample(const uint8_t* bytes, int size, const AudioFormat& format);
+/// The bits that `format`'s samples count, sign included.
+int SampleBits(int size, const AudioFormat& format);
+
 class SoundConverter {
  public:
   SoundConverter() = default;

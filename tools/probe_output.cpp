@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/sound_converter.h"
 #include "platform/core/text.h"
 
 namespace tools {
@@ -76,7 +77,10 @@ void ProbeOutput::Announce(const FormatStream& stream) {
     std::printf("stream %d %s %s\n", stream.index, TypeName(format.type),
                 CodecName(format).c_str());
   }
-  if (!decode_ || !stream.prepared) return;
+  if (!stream.prepared) return;
+  if (sound_ && sound_index_ < 0 && stream.prepared->type == PacketType::Audio)
+    sound_index_ = stream.index;
+  if (!decode_ && stream.index != sound_index_) return;
   if (state.decoder) {
     if (state.decoder->Update(*stream.prepared) != Result::Ok) state.decoder.reset();
   } else {
@@ -99,7 +103,7 @@ void ProbeOutput::Packet(const MediaPacket& packet) {
     std::printf("packet %d %" PRId64 " %zu %d\n", stream.index, packet.time, packet.data.size(),
                 packet.key ? 1 : 0);
   }
-  if (decode_) Decode(stream, streams_[stream.index], &packet);
+  if (decode_ || stream.index == sound_index_) Decode(stream, streams_[stream.index], &packet);
 }
 
 void ProbeOutput::AfterSeek() {
@@ -120,7 +124,8 @@ void ProbeOutput::Decode(const FormatStream& stream, StreamState& state,
                          const MediaPacket* packet) {
   if (!state.decoder) return;
   const auto out = [this, &stream](const CCodecBase& codec) {
-    if (codec.output_format.type == PacketType::Video) Frame(stream.index, codec);
+    if (codec.output_format.type == PacketType::Video && decode_) Frame(stream.index, codec);
+    if (codec.output_format.type == PacketType::Audio && stream.index == sound_index_) Sound(codec);
   };
   if (!packet) {
     state.decoder->Drain(out);
@@ -134,6 +139,41 @@ void ProbeOutput::Frame(int index, const CCodecBase& codec) {
   const VideoFormat& video = codec.output_format.video;
   std::printf("frame %d %" PRId64 " %d %d %08x\n", index, codec.output.time, video.width,
               video.height, PictureCrc(codec));
+}
+
+}  // namespace tools
+
+namespace tools {
+
+// Whole numbers throughout, so that linear PCM comes out as ffmpeg converts it: wider samples lose
+// their low bits, narrower ones gain zeros.
+void ProbeOutput::Sound(const CCodecBase& codec) {
+  const AudioFormat& format = codec.output_format.audio;
+  const int size = (format.bits + 7) / 8;
+  if (format.tag != AudioTag::Pcm || size < 1 || size > 4 || format.channels < 1 ||
+      (format.planar && format.channels > std::ssize(codec.output.planes))) {
+    return;
+  }
+  const int bits = SampleBits(size, format);
+  const size_t channels = static_cast<size_t>(format.channels);
+  const size_t frame = static_cast<size_t>(size) * (format.planar ? 1 : channels);
+  const size_t count = codec.output.length / frame;
+  std::vector<uint8_t> out;
+  out.reserve(count * channels * 2);
+  for (size_t i = 0; i < count; ++i) {
+    for (size_t channel = 0; channel < channels; ++channel) {
+      const uint8_t* plane = codec.output.planes[format.planar ? channel : 0];
+      if (!plane) return;
+      const size_t at = format.planar ? i * static_cast<size_t>(size)
+                                      : i * frame + channel * static_cast<size_t>(size);
+      const int64_t value = LinearSample(plane + at, size, format);
+      const auto sample =
+          static_cast<uint16_t>(bits > 16 ? value >> (bits - 16) : value << (16 - bits));
+      out.push_back(static_cast<uint8_t>(sample));
+      out.push_back(static_cast<uint8_t>(sample >> 8));
+    }
+  }
+  std::fwrite(out.data(), 1, out.size(), sound_);
 }
 
 }  // namespace tools

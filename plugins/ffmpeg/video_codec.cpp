@@ -30,6 +30,7 @@ void Close(CFFmpegVideoCodec& codec) {
   codec.unparsed.shrink_to_fit();
   codec.parsed = 0;
   codec.unparsed_time = {};
+  codec.parsed_decode = engine::kNoTime;
   codec.drain_sent = false;
 }
 
@@ -38,6 +39,7 @@ void DiscardInput(CFFmpegVideoCodec& codec) {
   codec.unparsed.clear();
   codec.parsed = 0;
   codec.unparsed_time = {};
+  codec.parsed_decode = engine::kNoTime;
   if (codec.parser) codec.parser.reset(av_parser_init(codec.decoder));
 }
 
@@ -146,6 +148,10 @@ void KeepForParser(CFFmpegVideoCodec& codec, const CodecPacket& packet) {
   codec.unparsed_time = {packet.time, packet.presentation};
 }
 
+/// Where the parser's input starts. A position of -1 would keep the parser from giving the first
+/// picture the time of the packet that began it.
+constexpr int64_t kParserStart = 0;
+
 /// Cuts the next picture out of the parser's input into `codec.packet`; at the end also what the
 /// parser still holds. False when it needs more input.
 bool ParseNext(CFFmpegVideoCodec& codec, bool draining) {
@@ -155,15 +161,27 @@ bool ParseNext(CFFmpegVideoCodec& codec, bool draining) {
     uint8_t* picture = nullptr;
     int picture_size = 0;
     const PacketTimes times = std::exchange(codec.unparsed_time, {});
-    const int used = av_parser_parse2(codec.parser.get(), codec.context.get(), &picture,
-                                      &picture_size, codec.unparsed.data() + codec.parsed,
-                                      static_cast<int>(size - codec.parsed),
-                                      AvTime(times.presentation), AvTime(times.decode), -1);
+    const int used = av_parser_parse2(
+        codec.parser.get(), codec.context.get(), &picture, &picture_size,
+        codec.unparsed.data() + codec.parsed, static_cast<int>(size - codec.parsed),
+        AvTime(times.presentation), AvTime(times.decode), kParserStart);
     if (picture_size > 0) {
       codec.parsed += static_cast<size_t>(std::max(used, 0));
       const AVCodecParserContext& parser = *codec.parser;
-      return LoadPacket(*codec.packet, {picture, static_cast<size_t>(picture_size)},
-                        {EngineTime(parser.dts), EngineTime(parser.pts)});
+      PacketTimes picture_times{EngineTime(parser.dts), EngineTime(parser.pts)};
+      // A packet's stamp is of the first picture that begins in it: one that begins after it is
+      // decoded a picture's time after the one before, as a key picture found by a seek often is.
+      // The rate is known once the parser has read the stream's headers.
+      const AVRational rate = codec.context->framerate;
+      if (picture_times.decode < 0 && picture_times.presentation < 0 && codec.parsed_decode >= 0 &&
+          rate.num > 0 && rate.den > 0) {
+        picture_times.decode =
+            codec.parsed_decode + engine::MulDiv64(engine::kTicksPerSecond, rate.den, rate.num);
+      }
+      const Ticks decode =
+          picture_times.decode >= 0 ? picture_times.decode : picture_times.presentation;
+      if (decode >= 0) codec.parsed_decode = decode;
+      return LoadPacket(*codec.packet, {picture, static_cast<size_t>(picture_size)}, picture_times);
     }
     // A parser that takes nothing and gives nothing would take nothing the next time either.
     codec.parsed = used > 0 ? codec.parsed + static_cast<size_t>(used) : size;

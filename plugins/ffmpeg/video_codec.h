@@ -81,7 +81,8 @@ struct CFFmpegVideoCodec : engine::CCodecBase {
   ParserPtr parser;
   std::vector<uint8_t> unparsed;  ///< Followed by the padding that the parser may read.
   size_t parsed = 0;
-  PacketTimes unparsed_time;  ///< Of the packet last kept for the parser.
+  PacketTimes unparsed_time;                      ///< Of the packet last kept for the parser.
+  engine::Ticks parsed_decode = engine::kNoTime;  ///< Of the last picture cut out by the parser.
 
   PictureShape shape;
   /// Pictures go out only from a key picture on: after opening, a jump or a heavy drop.

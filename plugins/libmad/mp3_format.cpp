@@ -72,20 +72,24 @@ void ReadVbrHeader(CMp3Format& mp3, FormatReader& reader) {
   }
   FourCC tag = FourCC::None;
   if (!reader.Skip(side) || !reader.ReadLE(tag)) return;
-  // "Info" is what a constant-rate encoder writes in its place, in the same layout. Its frame may
-  // be coded at another rate than the sound's, so the base's rate from the first frame misleads.
+  // "Info" is what a constant-rate encoder writes in its place, in the same layout. Its table is
+  // too coarse to seek by where the bytes follow the time anyway, but its counts hold: its frame
+  // may be coded at another rate than the sound's, so the base's rate from the first frame
+  // misleads.
   if (tag == "Xing"_cc || tag == "Info"_cc) {
     uint32_t flags = 0, value = 0;
     if (!reader.ReadBE(flags)) return;
     if (flags & kFrames && reader.ReadBE(value)) mp3.frames = value;
     if (flags & kBytes && reader.ReadBE(value)) mp3.bytes = value;
-    if (flags & kToc && reader.ReadBE(mp3.toc)) mp3.has_toc = true;
+    if (flags & kToc && tag == "Xing"_cc && reader.ReadBE(mp3.toc)) mp3.has_toc = true;
   } else if (reader.Seek(header_end + kVbriOffset) && reader.ReadLE(tag) && tag == "VBRI"_cc) {
     uint32_t bytes = 0, frames = 0;
-    uint16_t entries = 0, scale = 0, entry_size = 0;
-    if (!reader.ReadBE(Pad<6>{}, bytes, frames, entries, scale, entry_size, Pad<2>{})) return;
+    uint16_t entries = 0, scale = 0, entry_size = 0, frames_per_entry = 0;
+    if (!reader.ReadBE(Pad<6>{}, bytes, frames, entries, scale, entry_size, frames_per_entry))
+      return;
     mp3.bytes = bytes;
     mp3.frames = frames;
+    if (rate > 0) mp3.vbri_entry_time = MulDiv64(frames_per_entry * samples, kTicksPerSecond, rate);
     // A table that can't be used still leaves the counts for the duration and the byte rate.
     mp3.vbri = ReadVbriTable(reader, std::min(entries + 1, kMaxVbriEntries), scale, entry_size);
   }
@@ -104,6 +108,7 @@ Result Mp3Init(CMp3Format& mp3) {
   mp3.has_toc = false;
   mp3.frames = 0;
   mp3.vbri.clear();
+  mp3.vbri_entry_time = 0;
   mp3.bytes = std::max<int64_t>(mp3.file_size - mp3.data_start, 0);
   if (result != Result::Ok) return result;
   FormatReader& reader = mp3.reader();
@@ -116,7 +121,10 @@ Result Mp3Init(CMp3Format& mp3) {
 int64_t VbrPosition(const CMp3Format& mp3, Ticks time) {
   const Ticks duration = mp3.duration;
   if (!mp3.vbri.empty()) {
-    const Ticks per_entry = duration / std::ssize(mp3.vbri);
+    // The table holds one entry more than it counts, and the duration divided among all of them
+    // would make each too short, so seeks would land later the farther they go.
+    const Ticks per_entry =
+        mp3.vbri_entry_time > 0 ? mp3.vbri_entry_time : duration / std::ssize(mp3.vbri);
     if (per_entry <= 0) return -1;
     int64_t position = mp3.data_start;
     size_t entry = 0;

@@ -22,6 +22,9 @@ struct CMp3Format : engine::CRawAudio {
   /// Entry k: where k % of the duration lies, in 1/256 of the bytes.
   std::array<uint8_t, 100> toc{};
   std::vector<int64_t> vbri;  ///< The bytes of each VBRI segment.
+  /// The time of each VBRI segment, from the frames that the table says each holds; 0 when it
+  /// doesn't say.
+  engine::Ticks vbri_entry_time = 0;
 };
 
 void Mp3FormatRegister();

@@ -71,12 +71,19 @@ TEST(FormatReader, ReadsFieldsAndStopsAtSections) {
   EXPECT_TRUE(reader.Eof());  // A failed read consumed what there was.
 }
 
+/// The file as the engine opens it; null when it can't.
+std::unique_ptr<CStreamBase> OpenFile(const TempFile& file, const Host& host) {
+  std::unique_ptr<CStreamBase> input;
+  if (OpenStream(file.path(), host, input) != Result::Ok) return nullptr;
+  return input;
+}
+
 TEST(FormatReader, ReadsAFileInBlocksWithoutCopyingPackets) {
   const std::vector<uint8_t> bytes = Counting(300000);
   const TempFile file(bytes);
   Host host;
-  std::unique_ptr<CStreamBase> input;
-  ASSERT_EQ(OpenStream(file.path(), host, input), Result::Ok);
+  std::unique_ptr<CStreamBase> input = OpenFile(file, host);
+  ASSERT_TRUE(input);
   FormatReader reader(std::move(input));
   EXPECT_EQ(reader.Length(), 300000);
 
@@ -117,8 +124,8 @@ TEST(FormatReader, ReadsBlocksElsewhereWithOneSeekThereAndOneBack) {
   const std::vector<uint8_t> bytes = Counting(1000000);
   const TempFile file(bytes);
   Host host;
-  std::unique_ptr<CStreamBase> input;
-  ASSERT_EQ(OpenStream(file.path(), host, input), Result::Ok);
+  std::unique_ptr<CStreamBase> input = OpenFile(file, host);
+  ASSERT_TRUE(input);
   g_file_seek = std::exchange(input->seek, CountedSeek);
   g_seeks.clear();
   FormatReader reader(std::move(input));
@@ -141,6 +148,52 @@ TEST(FormatReader, ReadsBlocksElsewhereWithOneSeekThereAndOneBack) {
   EXPECT_EQ(g_seeks, (std::vector<int64_t>{800000, 65536}));
   ASSERT_TRUE(reader.Seek(900000));
   EXPECT_EQ(reader.ReadByte(), bytes[900000]);
+}
+
+/// As a server without ranges: the stream goes on reading, and no seek moves it.
+std::optional<int64_t> RefusedSeek(CStreamBase& stream, int64_t offset, SeekOrigin origin) {
+  const std::optional<int64_t> here = g_file_seek(stream, 0, SeekOrigin::Current);
+  if (origin == SeekOrigin::Current && offset == 0) return here;
+  if (origin == SeekOrigin::Start && offset == here) return here;
+  return std::nullopt;
+}
+
+Slot<std::optional<size_t>(CStreamBase&, std::span<uint8_t>)> g_file_read;
+int64_t g_readable = 0;
+
+std::optional<size_t> FailingRead(CStreamBase& stream, std::span<uint8_t> buffer) {
+  if (g_readable <= 0) return std::nullopt;
+  const std::optional<size_t> count =
+      g_file_read(stream, buffer.first(std::min<size_t>(buffer.size(), g_readable)));
+  if (count) g_readable -= static_cast<int64_t>(*count);
+  return count;
+}
+
+TEST(FormatReader, ReadsThroughWhereTheInputWontSeekAndTellsAFailureFromAnEnd) {
+  const std::vector<uint8_t> bytes = Counting(6000000);
+  const TempFile file(bytes);
+  Host host;
+  std::unique_ptr<CStreamBase> input = OpenFile(file, host);
+  ASSERT_TRUE(input);
+  g_file_seek = std::exchange(input->seek, RefusedSeek);
+  g_file_read = std::exchange(input->read, FailingRead);
+  g_readable = 5500000;
+  FormatReader reader(std::move(input));
+
+  // Ahead, what the input won't seek to is read through.
+  ASSERT_TRUE(reader.Seek(5000000));
+  EXPECT_EQ(reader.ReadByte(), bytes[5000000]);
+  // Behind what the reader holds it can't go, and it goes on where it stood.
+  std::array<uint8_t, 4> head{};
+  EXPECT_EQ(reader.ReadAt(10, head), 0u);
+  EXPECT_FALSE(reader.Seek(100));
+  EXPECT_EQ(reader.ReadByte(), bytes[5000001]);
+  EXPECT_FALSE(reader.failed());
+
+  // An input that fails is no end of the data.
+  EXPECT_EQ(reader.ReadUpTo(1 << 20).size(), 5500000u - 5000002u);
+  EXPECT_TRUE(reader.Eof());
+  EXPECT_EQ(reader.failure(), FormatReader::Failure::Input);
 }
 
 TEST(CheckExts, FindsTheTypeLetterOfTheExtension) {

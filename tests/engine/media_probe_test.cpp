@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ranges>
 #include <set>
 #include <sstream>
 
@@ -93,13 +95,15 @@ std::vector<std::string> Field(const ProbeRun& run, std::string_view kind, size_
 /// Serves a file with byte ranges, as a web server does.
 class FileServer : public testing_support::ScriptedServer {
  public:
-  explicit FileServer(std::string bytes) : bytes_(std::move(bytes)) {
-    AnswerWith([this](const testing_support::RawRequest& request) {
-      if (request.Line().find("/clip.flv") == std::string::npos)
+  explicit FileServer(std::string bytes, std::string path = "/clip.flv",
+                      std::string type = "video/x-flv")
+      : bytes_(std::move(bytes)) {
+    AnswerWith([this, path, type](const testing_support::RawRequest& request) {
+      if (request.Line().find(path) == std::string::npos)
         return testing_support::RawReply::Status(404);
       const size_t from = std::min(request.RangeStart().value_or(0), bytes_.size());
       const std::string body = bytes_.substr(from);
-      std::string headers = "Content-Type: video/x-flv\r\nAccept-Ranges: bytes\r\n";
+      std::string headers = "Content-Type: " + type + "\r\nAccept-Ranges: bytes\r\n";
       if (from == 0) return testing_support::RawReply::Ok(body, headers);
       headers += "Content-Range: bytes " + std::to_string(from) + "-" +
                  std::to_string(bytes_.size() - 1) + "/" + std::to_string(bytes_.size()) + "\r\n";
@@ -206,6 +210,31 @@ TEST_F(MediaProbe, PicturesCodedOutOfOrderAreTimedAsFfmpegShowsThem) {
   }
 }
 
+TEST_F(MediaProbe, Mpeg4PicturesInAProgramStreamHaveTheirTimesAfterOpeningAndEverySeek) {
+  const std::string path = Clip("mpeg4.vob", "-c:v mpeg4 -g 12 -c:a mp2 -f vob");
+  const std::vector<engine::Ticks> reference = ReferenceTimes(path);
+  ASSERT_EQ(reference.size(), 75u);
+  const std::vector<uint8_t> bytes = testing_support::ReadAll(path);
+  FileServer server(std::string(bytes.begin(), bytes.end()), "/clip.vob", "video/mpeg");
+  for (const std::string& source : {"'" + path + "'", server.Url("/clip.vob")}) {
+    for (const char* seek : {"", "--seek 1.3 ", "--seek 2.5 "}) {
+      SCOPED_TRACE(source + " " + seek);
+      const ProbeRun run = Probe("--decode " + std::string(seek) + source);
+      ASSERT_EQ(run.status, 0);
+      const std::vector<std::string> times = Field(run, "frame", 2);
+      ASSERT_FALSE(times.empty());
+      // The rest of the clip from a key picture on, each picture at ffprobe's time from the first.
+      ASSERT_LE(times.size(), reference.size());
+      const size_t first = reference.size() - times.size();
+      EXPECT_EQ(first % 12, 0u);
+      for (size_t index = 0; index < times.size(); ++index) {
+        EXPECT_NEAR(std::stoll(times[index]), reference[first + index] - reference[0], 2)
+            << "picture " << first + index;
+      }
+    }
+  }
+}
+
 std::string PictureCrc(const engine::CCodecBase& codec) {
   const engine::VideoFormat& video = codec.output_format.video;
   uLong crc = crc32(0, nullptr, 0);
@@ -279,6 +308,100 @@ TEST_F(MediaProbe, PrintsWhatTheFileAndItsStreamsSayOfThemselves) {
   EXPECT_THAT(Probe("'" + movie + "'").lines, testing::Contains("comment TITLE=A B"));
 }
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST_F(MediaProbe, WritesTheSoundOfEveryKindOfPcmAsFfmpegDecodesIt) {
+  // Stereo at 8000 Hz, so that one second is 32000 bytes of sound.
+  const struct {
+    const char* name;
+    const char* codec;
+  } kForms[] = {
+      {"signed8.aiff", "pcm_s8"},    {"unsigned8.wav", "pcm_u8"}, {"big16.aiff", "pcm_s16be"},
+      {"little24.wav", "pcm_s24le"}, {"big24.aiff", "pcm_s24be"}, {"big32.aiff", "pcm_s32be"},
+      {"little32.wav", "pcm_s32le"}, {"alaw.wav", "pcm_alaw"},    {"mulaw.wav", "pcm_mulaw"},
+      {"float.wav", "pcm_f32le"},
+  };
+  constexpr size_t kSecond = 8000 * 2 * 2;
+  const std::string sound = testing::TempDir() + "/probe-sound-" + std::to_string(getpid());
+  for (const auto& [name, codec] : kForms) {
+    SCOPED_TRACE(name);
+    const std::string path =
+        clips_
+            .Make(name,
+                  "-f lavfi -i sine=frequency=300:sample_rate=8000:duration=3 -f lavfi -i "
+                  "sine=frequency=500:sample_rate=8000:duration=3 -filter_complex amerge "
+                  "-c:a " +
+                      std::string(codec))
+            .string();
+    const std::string reference = sound + ".ref";
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + path + "' -f s16le -c:a pcm_s16le '" +
+                           reference + "'")
+                              .c_str()),
+              0);
+    const std::string expected = ReadFile(reference);
+    ASSERT_EQ(expected.size(), 3 * kSecond);
+    // A form that the engine doesn't take writes nothing and says so.
+    const ProbeRun run = Probe("--quiet --sound '" + sound + "' '" + path + "'");
+    if (std::string_view(codec) == "pcm_f32le") {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(ReadFile(sound), "");
+      continue;
+    }
+    ASSERT_EQ(run.status, 0);
+    EXPECT_TRUE(ReadFile(sound) == expected);
+    // After a seek, the rest of it from the second on.
+    ASSERT_EQ(Probe("--quiet --seek 1 --sound '" + sound + "' '" + path + "'").status, 0);
+    EXPECT_TRUE(ReadFile(sound) == expected.substr(kSecond));
+  }
+  std::remove(sound.c_str());
+  std::remove((sound + ".ref").c_str());
+  EXPECT_THAT(Probe("--help").lines,
+              testing::Contains(testing::HasSubstr("signed 16-bit little-endian")));
+}
+
+std::vector<int16_t> Samples(const std::string& bytes) {
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+TEST_F(MediaProbe, WritesMp3SoundAsFfmpegDecodesItWithinRounding) {
+  const std::string path =
+      clips_.Make("tone.mp3", "-f lavfi -i sine=frequency=440:duration=3 -c:a libmp3lame").string();
+  const std::string sound = testing::TempDir() + "/probe-mp3-" + std::to_string(getpid());
+  ASSERT_EQ(std::system(
+                ("ffmpeg -v error -y -i '" + path + "' -f s16le -c:a pcm_s16le '" + sound + ".ref'")
+                    .c_str()),
+            0);
+  ASSERT_EQ(Probe("--quiet --sound '" + sound + "' '" + path + "'").status, 0);
+  const std::vector<int16_t> ours = Samples(ReadFile(sound));
+  const std::vector<int16_t> reference = Samples(ReadFile(sound + ".ref"));
+  std::remove(sound.c_str());
+  std::remove((sound + ".ref").c_str());
+  ASSERT_GT(reference.size(), 44100u);
+  // ffmpeg leaves out the encoder's delay and the frame of the file's header, which libmad plays
+  // as silence: the same samples follow, within a step of rounding.
+  const auto differs = [&](size_t lead, size_t index) {
+    return std::abs(ours[lead + index] - reference[index]) > 1;
+  };
+  const auto matches_from = [&](size_t lead) {
+    for (size_t index = 0; index < 2000; ++index) {
+      if (differs(lead, index)) return false;
+    }
+    return true;
+  };
+  size_t lead = 0;
+  while (lead + reference.size() <= ours.size() && !matches_from(lead)) ++lead;
+  ASSERT_LE(lead + reference.size(), ours.size());
+  EXPECT_LT(lead, 4000u);
+  size_t different = 0;
+  for (size_t index = 0; index < reference.size(); ++index) different += differs(lead, index);
+  EXPECT_EQ(different, 0u);
+}
+
 TEST_F(MediaProbe, FailsWithOneLineOrSaysNothingWhenQuiet) {
   const std::string garbage =
       clips_.Make("noise.flv", "-f lavfi -i anoisesrc=duration=1 -f u8").string();
@@ -290,8 +413,15 @@ TEST_F(MediaProbe, FailsWithOneLineOrSaysNothingWhenQuiet) {
       clips_.Make("aac.mp4", "-f lavfi -i sine=duration=1 -c:a aac").string();
   testing_support::ScriptedServer server;
   server.Answer(testing_support::RawReply::Status(404));
-  for (const std::string& target : {garbage, std::string("/no/such/clip.flv"),
-                                    server.Url("/missing.flv"), empty, undecodable}) {
+  // A connection that drops midway, and every request after it refused.
+  const std::vector<uint8_t> clip = testing_support::ReadAll(Clip("dropped.flv", "-c:v flv"));
+  const std::string body(clip.begin(), clip.end());
+  testing_support::ScriptedServer dropping;
+  dropping.Answer({testing_support::RawReply::Ok(body).CutBy(body.size() / 2),
+                   testing_support::RawReply::Status(503)});
+  for (const std::string& target :
+       {garbage, std::string("/no/such/clip.flv"), server.Url("/missing.flv"), empty, undecodable,
+        dropping.Url("/dropped.flv")}) {
     SCOPED_TRACE(target);
     const ProbeRun run = Probe("'" + target + "'");
     EXPECT_EQ(run.status, 1);

@@ -1,5 +1,6 @@
 // The player over clips that ffmpeg makes, with the real plug-ins, SDL's dummy sound device and a
 // picture sink that only counts.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -293,19 +294,33 @@ TEST_F(PlayerTest, SeeksAndEndsAtOnceWhileAStreamStalls) {
   server.Resume();
 }
 
-TEST_F(PlayerTest, EndsCleanlyWhenAStreamIsCut) {
+TEST_F(PlayerTest, AStreamThatIsCutForGoodIsAnErrorNotAnEnd) {
   const std::vector<uint8_t> clip =
       testing_support::ReadAll(Clip("h.flv", "-c:v flv -c:a libmp3lame"));
-  testing_support::ScriptedServer server;
   const std::string body(clip.begin(), clip.end());
-  server.Answer(
-      testing_support::RawReply::Ok(body, "Content-Type: video/x-flv\r\n").CutBy(body.size() / 2));
-  Player player(recorder_, recorder_.Listener());
-  player.SetViewport(kViewport);
-  player.Open(server.Url("/h.flv"));
-  ASSERT_TRUE(recorder_.WaitFor(PlayerEvent::End));
-  EXPECT_GT(recorder_.pictures(), 10);
-  EXPECT_LT(player.Get(PlayerParam::Position), 3 * kTicksPerSecond / 2);
+  const testing_support::RawReply cut =
+      testing_support::RawReply::Ok(body, "Content-Type: video/x-flv\r\n").CutBy(body.size() / 2);
+  const struct {
+    const char* name;
+    std::vector<testing_support::RawReply> replies;
+  } kServers[] = {
+      {"every answer cut at one place", {cut}},
+      {"asking again refused", {cut, testing_support::RawReply::Status(503)}},
+  };
+  for (const auto& [name, replies] : kServers) {
+    SCOPED_TRACE(name);
+    Recorder recorder;
+    testing_support::ScriptedServer server;
+    server.Answer(replies);
+    Player player(recorder, recorder.Listener());
+    player.SetViewport(kViewport);
+    player.Open(server.Url("/h.flv"));
+    // What came before the cut plays, and then the failure is told.
+    ASSERT_TRUE(recorder.WaitForPictures(10));
+    ASSERT_TRUE(recorder.WaitForError());
+    EXPECT_THAT(recorder.errors(), ::testing::ElementsAre(static_cast<int>(Result::HttpFailed)));
+    EXPECT_FALSE(recorder.WaitFor(PlayerEvent::End, 1, 0s));
+  }
 }
 
 TEST_F(PlayerTest, KeepsItsSettings) {

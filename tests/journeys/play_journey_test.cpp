@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "client/screens/pages/transfer_pages.h"
@@ -327,27 +328,43 @@ TEST_F(PlayJourney, AFinishedDownloadPlaysOffline) {
   EXPECT_EQ(Run(), 0);
 }
 
+/// How the player must end over a failing stream.
+enum class Ending {
+  Message,      ///< It tells the failure, and after the message it closes with -1.
+  Cleanly,      ///< It plays what comes to its end, and closes with 0 by itself.
+  UserReturns,  ///< It waits for the rest until the user returns, which closes it at once with 0.
+};
+
 struct Failure {
   const char* name;
   std::function<void(demo::Service&, const std::string& path)> make;
-  bool user_returns;  ///< The player waits for the rest until the user returns.
+  Ending ending;
 };
 /// By name: gtest would otherwise print the bytes of the record, padding and all.
 void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
 
-class FailingJourney : public PlayJourney, public ::testing::WithParamInterface<Failure> {};
+class FailingJourney : public PlayJourney, public ::testing::WithParamInterface<Failure> {
+ protected:
+  FailingJourney() {
+    dialog_.SetPlayer([this](const std::u16string& title, const std::u16string& address,
+                             PlayMode mode, const platform::OptionalText& duration) {
+      end_code_ = PlayVideo(title, address, mode, duration, ShowMessagePopup);
+    });
+  }
+  std::optional<int> end_code_;
+};
 
-// Each ends with a message or by itself, or, where the stream stalls, at once by Return.
-TEST_P(FailingJourney, EndsWithAMessageOrCleanlyAndReturnWorksAtOnce) {
+TEST_P(FailingJourney, EndsAsItsStreamDemandsAndReturnWorksAtOnce) {
   ServeEverywhere(clips_.Make("tone.flv",
                               "-f lavfi -i testsrc=size=320x240:rate=25:duration=6 -f lavfi -i "
                               "sine=duration=6 -c:v flv -c:a libmp3lame"),
                   6000);
+  const Ending ending = GetParam().ending;
   GetParam().make(*service_, fluent_path_);
   bool message = false;
   platform::Clock::time_point returned{};
   PlayFirstVideo();
-  if (GetParam().user_returns) {
+  if (ending == Ending::UserReturns) {
     WhenPlayer(
         "the stream asked for", [&] { return !service_->Requests("GET " + fluent_path_).empty(); },
         [&] {
@@ -371,12 +388,14 @@ TEST_P(FailingJourney, EndsWithAMessageOrCleanlyAndReturnWorksAtOnce) {
         });
   }
   WhenBack([&] {
-    if (GetParam().user_returns) {
+    if (ending == Ending::UserReturns) {
       EXPECT_LT(platform::Clock::now() - returned, std::chrono::milliseconds(500));
     }
   });
   EXPECT_EQ(Run(), 0);
   service_->ClearFaults();
+  EXPECT_EQ(message, ending == Ending::Message);
+  EXPECT_EQ(end_code_, ending == Ending::Message ? -1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -385,22 +404,29 @@ INSTANTIATE_TEST_SUITE_P(
                               [](demo::Service& service, const std::string& path) {
                                 service.Inject("GET " + path, demo::Fault::Status(404));
                               },
-                              false},
+                              Ending::Message},
                       Failure{"garbage",
                               [](demo::Service& service, const std::string& path) {
                                 service.PutFile(path, demo::GeneratedBytes(200000));
                               },
-                              false},
+                              Ending::Message},
+                      // Each answer is cut, but the next one, with a range, goes on from there.
                       Failure{"cut",
                               [](demo::Service& service, const std::string& path) {
                                 service.Inject("GET " + path, demo::Fault::Cut(40000));
                               },
-                              false},
+                              Ending::Cleanly},
+                      Failure{"dropped",
+                              [](demo::Service& service, const std::string& path) {
+                                service.Inject("GET " + path, demo::Fault::Cut(40000), 1);
+                                service.Inject("GET " + path, demo::Fault::Status(503));
+                              },
+                              Ending::Message},
                       Failure{"stalled",
                               [](demo::Service& service, const std::string& path) {
                                 service.Inject("GET " + path, demo::Fault::Stall(40000));
                               },
-                              true}),
+                              Ending::UserReturns}),
     [](const auto& failure) { return std::string(failure.param.name); });
 
 }  // namespace

@@ -213,7 +213,8 @@ Opened::Opened(const std::string& url) {
 std::vector<ReadPacket> Opened::Read(size_t limit) {
   std::vector<ReadPacket> packets;
   engine::MediaPacket packet;
-  while (packets.size() < limit && demuxer_->Read(packet) == engine::Result::Ok) {
+  end = engine::Result::Ok;
+  while (packets.size() < limit && (end = demuxer_->Read(packet)) == engine::Result::Ok) {
     packets.push_back({packet.stream->index, packet.time, packet.data.ToVector(), packet.key,
                        packet.presentation});
   }

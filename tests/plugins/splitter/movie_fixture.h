@@ -114,6 +114,8 @@ class Opened {
 
   /// Up to `limit` packets, until the data ends.
   std::vector<ReadPacket> Read(size_t limit = SIZE_MAX);
+  /// What the last Read stopped at, where it didn't stop at its limit.
+  engine::Result end = engine::Result::Ok;
 
   std::vector<std::u16string> comments;
   std::vector<int> errors;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <string_view>
 #include <thread>
 
 #include "plugins/libmad/mp3_format.h"
@@ -265,6 +267,7 @@ TEST(ReadersOverHttp, EveryWayOfServingGivesTheFilesPackets) {
       ASSERT_TRUE(http.ok());
       const std::vector<ReadPacket> packets = http.Read();
       ExpectSamePackets(packets, expected);
+      EXPECT_EQ(http.end, engine::Result::EndOfData);
       // A station can't seek.
       if (name == std::string("an ICY station")) continue;
       ASSERT_EQ(http.demuxer().SeekTime(engine::kTicksPerSecond), engine::Result::Ok);
@@ -272,6 +275,88 @@ TEST(ReadersOverHttp, EveryWayOfServingGivesTheFilesPackets) {
       ExpectSamePackets(after, expected_after);
     }
   }
+}
+
+/// A whole file in an answer that gives neither its length nor ranges.
+std::string WithoutLengthOrRanges(std::string_view body, bool chunked) {
+  if (!chunked) return "HTTP/1.0 200 OK\r\n\r\n" + std::string(body);
+  constexpr size_t kChunk = 32 * 1024;
+  std::string answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (size_t at = 0; at < body.size(); at += kChunk) {
+    const std::string_view chunk = body.substr(at, kChunk);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+    answer += size + std::string(chunk) + "\r\n";
+  }
+  return answer + "0\r\n\r\n";
+}
+
+TEST(ReadersOverHttp, ASeekThatTheStreamCantMakeFailsWhereverItIsFoundOut) {
+  plugins::network::HttpRegister();
+  splitter::FlvRegister();
+  splitter::MpegRegister();
+  const ClipFolder folder;
+  const std::string clip =
+      "-f lavfi -i testsrc2=size=160x120:rate=25 -f lavfi -i sine=frequency=440 -t 30 ";
+  for (const auto& [name, codecs] : {std::pair{"clip.avi", "-c:v mpeg4 -g 50 -c:a libmp3lame"},
+                                     {"clip.flv", "-c:v flv -g 50 -c:a libmp3lame -ar 22050"},
+                                     {"clip.vob", "-c:v mpeg2video -g 12 -c:a mp2"}}) {
+    const std::vector<uint8_t> bytes = ReadAll(folder.Make(name, clip + codecs));
+    const std::string body(bytes.begin(), bytes.end());
+    for (const bool chunked : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (chunked ? ", chunked" : ", HTTP/1.0"));
+      ScriptedServer server;
+      server.Answer(RawReply{WithoutLengthOrRanges(body, chunked)});
+      Opened http(server.Url(std::string("/") + name));
+      ASSERT_TRUE(http.ok());
+      // The reader may learn only at the next read that the stream can't go there.
+      const engine::Result seek = http.demuxer().SeekTime(20 * engine::kTicksPerSecond);
+      if (seek == engine::Result::Ok) {
+        EXPECT_TRUE(http.Read().empty());
+        EXPECT_EQ(http.end, engine::Result::NotSupported);
+        EXPECT_EQ(http.errors.size(), 1u);
+      } else {
+        EXPECT_EQ(seek, engine::Result::NotSupported);
+      }
+    }
+  }
+}
+
+TEST(ReadersOverHttp, AReadThatFailsForGoodIsAnErrorNotAnEnd) {
+  plugins::network::HttpRegister();
+  splitter::FlvRegister();
+  const ClipFolder folder;
+  const std::vector<uint8_t> bytes = ReadAll(
+      folder.Make("clip.flv",
+                  "-f lavfi -i testsrc2=size=160x120:rate=25 -f lavfi -i sine -t 10 -c:v flv "
+                  "-g 50 -c:a libmp3lame -ar 22050"));
+  const std::string body(bytes.begin(), bytes.end());
+  const RawReply cut = RawReply::Ok(body).CutBy(body.size() / 2);
+  const std::pair<const char*, std::vector<RawReply>> servers[] = {
+      {"dropped, then every request refused", {cut, RawReply::Status(503)}},
+      {"every answer cut at one place, without ranges",
+       {RawReply::Ok(body, "Accept-Ranges: none\r\n").CutBy(body.size() / 2)}},
+  };
+  for (const auto& [name, replies] : servers) {
+    SCOPED_TRACE(name);
+    ScriptedServer server;
+    server.Answer(replies);
+    Opened http(server.Url("/clip.flv"));
+    ASSERT_TRUE(http.ok());
+    EXPECT_FALSE(http.Read().empty());
+    EXPECT_EQ(http.end, engine::Result::Failed);
+    EXPECT_EQ(http.errors, std::vector{static_cast<int>(engine::Result::HttpFailed)});
+  }
+  // Where the open looks at the file's end, it is the open that fails, and not for the format.
+  plugins::mad::Mp3FormatRegister();
+  const std::vector<uint8_t> sound =
+      ReadAll(folder.Make("clip.mp3", "-f lavfi -i sine -t 10 -c:a libmp3lame"));
+  ScriptedServer server;
+  server.Answer({RawReply::Ok(std::string(sound.begin(), sound.end())).CutBy(sound.size() / 2),
+                 RawReply::Status(503)});
+  Opened http(server.Url("/clip.mp3"));
+  EXPECT_FALSE(http.ok());
+  EXPECT_EQ(http.errors, std::vector{static_cast<int>(engine::Result::HttpFailed)});
 }
 
 }  // namespace
