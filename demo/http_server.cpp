@@ -73,8 +73,22 @@ void ApplyRange(httplib::Range range, const Fault& fault, Reply& reply) {
       [read = reply.content.read, start = first](uint64_t offset) { return read(start + offset); }};
 }
 
+/// Ends when the client hangs up, or the service does.
+void SendWithoutEnd(httplib::Response& response) {
+  constexpr size_t kPiece = 64 * 1024;
+  response.status = 200;
+  response.set_chunked_content_provider("image/png", [](size_t, httplib::DataSink& sink) {
+    static const std::string filler(kPiece, 'z');
+    return sink.write(filler.data(), filler.size());
+  });
+}
+
 void Send(const Reply& reply, const Fault& fault, Connection& connection,
           httplib::Response& response) {
+  if (fault.kind == Kind::Endless) {
+    SendWithoutEnd(response);
+    return;
+  }
   response.status = reply.status;
   response.headers.insert(reply.headers.begin(), reply.headers.end());
   if (reply.content.size == 0) return;

@@ -165,7 +165,8 @@ void CPictureLoader::LoadItemPicture(Job& job) {
 
 PictureResult CPictureLoader::FetchAndCachePicture(Job& job) {
   const auto proxy = CConnectionManager::GetInstance().GetProxy();
-  const auto code = http_.Request(*job.url, proxy, HttpMethod::Get, user_agent_);
+  const auto code =
+      http_.Request(*job.url, proxy, HttpMethod::Get, user_agent_, {}, kMostPictureBytes);
   const auto status = http_.Status().value_or(0);
   job.picture = http_.TakeBody();
   // An error page is no picture, and neither is nothing.
