@@ -213,7 +213,7 @@ TEST_F(DemoService, KeepsABoundedRecordOfTheRequests) {
     ASSERT_TRUE(PostForm("/login", "sessionid=" + session_ + "&" + form));
   }
   // The request and its decoded form, 1 MB each time, if all were kept.
-  EXPECT_LT(testing_support::PeakMemory() - before, 64u << 20);
+  EXPECT_TRUE(testing_support::PeakGrewLessThan(before, 64u << 20));
   const auto logins = service_->Requests("/login");
   ASSERT_THAT(logins, SizeIs(200));
   EXPECT_LE(logins.back().body.size(), 4096u);

@@ -66,9 +66,7 @@ TEST_F(BrowseJourney, PicturesOfHugeSizeCostOnlyWhatIsShown) {
         dialog_.CloseClient();
       });
   EXPECT_EQ(Run(), 0);
-  const std::size_t growth = testing_support::PeakMemory() - before;
-  RecordProperty("growth_kb", static_cast<int>(growth >> 10));
-  EXPECT_LT(growth, kMostGrowth);
+  EXPECT_TRUE(testing_support::PeakGrewLessThan(before, kMostGrowth));
 }
 
 TEST_F(BrowseJourney, StartBrowseVisitTheSettingsComeBackAndExit) {

@@ -67,7 +67,7 @@ TEST_F(FaultJourney, RepliesWithoutEndFailAndTheClientGoesOn) {
   testing_support::ResetPeakMemory();
   const std::size_t before = testing_support::PeakMemory();
   EXPECT_EQ(FeaturedFailure(demo::Fault::Endless()), u"请求失败");
-  EXPECT_LT(testing_support::PeakMemory() - before, kMostGrowth);
+  EXPECT_TRUE(testing_support::PeakGrewLessThan(before, kMostGrowth));
 }
 
 TEST_F(FaultJourney, ASignInWithoutEndFailsAndTheClientGoesOn) {
@@ -81,7 +81,7 @@ TEST_F(FaultJourney, ASignInWithoutEndFailsAndTheClientGoesOn) {
   });
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(message, u"登录请求失败");
-  EXPECT_LT(testing_support::PeakMemory() - before, kMostGrowth);
+  EXPECT_TRUE(testing_support::PeakGrewLessThan(before, kMostGrowth));
 }
 
 TEST_F(FaultJourney, PicturesWithoutEndLeaveTheirRowsWithoutOne) {
@@ -100,7 +100,7 @@ TEST_F(FaultJourney, PicturesWithoutEndLeaveTheirRowsWithoutOne) {
       });
   EXPECT_EQ(Run(), 0);
   EXPECT_FALSE(had_picture);
-  EXPECT_LT(testing_support::PeakMemory() - before, kMostGrowth);
+  EXPECT_TRUE(testing_support::PeakGrewLessThan(before, kMostGrowth));
 }
 
 /// A reply of the video list that demands a new sign-in, as a service does whose session ran out.
