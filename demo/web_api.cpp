@@ -1,5 +1,7 @@
 #include "demo/web_api.h"
 
+#include "demo/code_picture.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -290,15 +292,15 @@ Value LogOut(const Call& call) {
 }
 
 Reply NextAuthCode(const Call& call) {
-  const auto shown = std::ranges::find(kAuthCodes, call.site.auth_code);
-  const size_t next = (shown - kAuthCodes + 1) % std::size(kAuthCodes);
-  call.site.auth_code = kAuthCodes[next];
-  return call.files.Answer(PicturePath("code", next));
+  call.site.auth_code = NewAuthCode();
+  return {.type = "image/png", .content = Content::Of(AuthCodePicture(call.site.auth_code))};
 }
 
 Value Register(const Call& call) {
   Site& site = call.site;
-  if (call.request.Param("authcode") != site.auth_code) return Object({{"result", "2"}});
+  if (site.auth_code.empty() || call.request.Param("authcode") != site.auth_code) {
+    return Object({{"result", "2"}});
+  }
 
   User user{.id = site.NewId(),
             .email = call.request.Param("email"),

@@ -205,6 +205,28 @@ TEST_F(DemoService, AnotherClientCanNeitherGuessNorTakeWhatIsTheFirstOnes) {
   EXPECT_EQ(Fetch("/receive?token=" + token + "&pos=0")->status, 200);
 }
 
+TEST_F(DemoService, DrawsEachVerificationCodeAtRandom) {
+  const std::string form = "email=a%40b.cn&nickname=new&password=1234&authcode=";
+  EXPECT_EQ(Post("/register", form)["result"], "2") << "no code before a picture";
+  std::set<std::string> codes;
+  std::set<std::string> pictures;
+  for (int i = 0; i < 8; ++i) {
+    const httplib::Result picture = Fetch("/authcode");
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->body.starts_with("\x89PNG\r\n\x1a\n"));
+    pictures.insert(picture->body);
+    codes.insert(service_->Snapshot().auth_code);
+  }
+  EXPECT_GT(codes.size(), 1u);
+  EXPECT_EQ(pictures.size(), 8u);
+  const std::string old = service_->Snapshot().auth_code;
+  Fetch("/authcode");
+  if (service_->Snapshot().auth_code != old) {
+    EXPECT_EQ(Post("/register", form + old)["result"], "2") << "only the latest code counts";
+  }
+  EXPECT_EQ(Post("/register", form + service_->Snapshot().auth_code)["result"], "1");
+}
+
 TEST_F(DemoService, KeepsABoundedRecordOfTheRequests) {
   const std::string form = std::string(kLogin) + "&note=" + std::string(500'000, 'x');
   testing_support::ResetPeakMemory();
