@@ -1,6 +1,7 @@
 # Sourced by the benchmarks that drive the real program: an Xvfb of its own whose screen they read
-# where the server keeps it (screen-wait), the demo service, and the program in a fresh home. The
-# screen is 800 × 800, so that the window fits at its corner both upright and turned.
+# where the server keeps it (screen-wait), the demo service (with the options in service_options,
+# if set), and the program in a fresh home. The screen is 800 × 800, so that the window fits at its
+# corner both upright and turned.
 # shellcheck disable=SC2034 # for the benchmarks that source this
 bin=${VEMLA_BIN:-build/bin}
 scratch=$(mktemp -d)
@@ -18,7 +19,8 @@ trap end_session EXIT
 Xvfb -displayfd 3 -screen 0 800x800x24 -fbdir "$scratch" -nolisten tcp 3>"$scratch/display" \
   >/dev/null 2>&1 &
 session+=($!)
-"$bin/demo-service" --port 0 >"$scratch/service" &
+# shellcheck disable=SC2086 # the options are words
+"$bin/demo-service" --port 0 ${service_options:-} >"$scratch/service" &
 session+=($!)
 until [[ -s $scratch/display ]] && grep -q '^DEMO_PASSWORD=' "$scratch/service"; do
   for pid in "${session[@]}"; do

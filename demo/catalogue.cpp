@@ -195,7 +195,7 @@ std::string PicturePath(const char* kind, size_t number, const char* extension) 
 }
 
 Site FoundSite() {
-  Site site{.auth_code = kAuthCodes[0]};
+  Site site;
   for (size_t i = 0; i < std::size(kChannels); ++i) {
     site.channels.push_back(
         {std::to_string(i + 1), kChannels[i].title, PicturePath("channel", i, "png")});

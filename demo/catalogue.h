@@ -30,7 +30,6 @@ std::span<const Subject> ChannelSubjects();
 std::span<const Subject> PeopleSubjects();
 std::vector<Subject> VideoSubjects();
 
-inline constexpr const char* kAuthCodes[] = {"4827", "9153", "6072", "3846"};
 inline constexpr Clip kClips[] = {
     {"dawn", "江上日出", 8},
     {"noon", "青山绿水", 10},

@@ -18,6 +18,7 @@ struct Fault {
     WrongRange,
     CutRequest,
     StallRequest,
+    Endless,
   };
 
   /// An error page with this status.
@@ -38,6 +39,9 @@ struct Fault {
   static Fault CutRequest(uint64_t bytes) { return {.kind = Kind::CutRequest, .bytes = bytes}; }
   /// Takes so many bytes of the request's body, and hangs up once the faults are cleared.
   static Fault StallRequest(uint64_t bytes) { return {.kind = Kind::StallRequest, .bytes = bytes}; }
+
+  /// 200 with no length, and bytes for as long as the client takes them.
+  static Fault Endless() { return {Kind::Endless}; }
 
   Kind kind = Kind::None;
   int status = 0;

@@ -16,6 +16,7 @@ namespace {
 using Kind = Fault::Kind;
 
 constexpr size_t kConnectionsAtOnce = 16;
+constexpr int kRangeNotSatisfiable = 416;
 
 void ReadParams(const std::string& text, Request& request) {
   httplib::Params params;
@@ -51,30 +52,55 @@ void ReadBody(Connection& connection, const Fault& fault, Request& request) {
   }
 }
 
-/// Narrows a successful reply to the bytes asked for. In a range, -1 stands for an open end.
+/// Narrows a successful reply to the bytes asked for. In a range, -1 stands for an open end. A
+/// range that can't be read (its last byte before its first) is ignored, as a server of files does;
+/// one that starts past the end can't be served.
 void ApplyRange(httplib::Range range, const Fault& fault, Reply& reply) {
   if (reply.status != 200 || fault.kind == Kind::IgnoreRange) return;
-  const auto size = static_cast<ssize_t>(reply.content.size);
-  auto [first, last] = range;
-  if (first < 0) first = std::max<ssize_t>(0, size - std::exchange(last, -1));
-  if (last < 0 || last >= size) last = size - 1;
+  // Sizes may reach past what a signed number holds: all in unsigned arithmetic.
+  const uint64_t size = reply.content.size;
+  const auto [from, to] = range;
+  uint64_t first = 0;
+  uint64_t last = size == 0 ? 0 : size - 1;
+  if (from < 0) {
+    if (to <= 0) return;
+    first = size - std::min<uint64_t>(size, static_cast<uint64_t>(to));
+  } else {
+    if (to >= 0 && to < from) return;
+    first = static_cast<uint64_t>(from);
+    if (to >= 0) last = std::min(last, static_cast<uint64_t>(to));
+  }
   if (fault.kind == Kind::WrongRange) first /= 2;
 
   const std::string of_size = "/" + std::to_string(size);
-  if (first > last) {
-    reply = {.status = 416, .headers = {{"Content-Range", "bytes *" + of_size}}};
+  if (first >= size) {
+    reply = {.status = kRangeNotSatisfiable, .headers = {{"Content-Range", "bytes *" + of_size}}};
     return;
   }
   reply.status = 206;
   reply.headers["Content-Range"] =
       "bytes " + std::to_string(first) + "-" + std::to_string(last) + of_size;
-  reply.content = {
-      static_cast<uint64_t>(last - first + 1),
-      [read = reply.content.read, start = first](uint64_t offset) { return read(start + offset); }};
+  reply.content = {last - first + 1, [read = reply.content.read, start = first](uint64_t offset) {
+                     return read(start + offset);
+                   }};
+}
+
+/// Ends when the client hangs up, or the service does.
+void SendWithoutEnd(httplib::Response& response) {
+  constexpr size_t kPiece = 64 * 1024;
+  response.status = 200;
+  response.set_chunked_content_provider("image/png", [](size_t, httplib::DataSink& sink) {
+    static const std::string filler(kPiece, 'z');
+    return sink.write(filler.data(), filler.size());
+  });
 }
 
 void Send(const Reply& reply, const Fault& fault, Connection& connection,
           httplib::Response& response) {
+  if (fault.kind == Kind::Endless) {
+    SendWithoutEnd(response);
+    return;
+  }
   response.status = reply.status;
   response.headers.insert(reply.headers.begin(), reply.headers.end());
   if (reply.content.size == 0) return;
@@ -128,6 +154,16 @@ class HttpServer::Listener : public httplib::Server {
       Exchange(ConnectionFrom(head.remote_port), head, response);
       return HandlerResponse::Handled;
     });
+    // httplib refuses a range that it can't read before routing; a server of files ignores it.
+    set_error_handler(
+        HandlerWithResponse([this](const httplib::Request& head, httplib::Response& response) {
+          if (response.status != kRangeNotSatisfiable || !head.ranges.empty()) {
+            return HandlerResponse::Unhandled;
+          }
+          response = {};
+          Exchange(ConnectionFrom(head.remote_port), head, response);
+          return HandlerResponse::Handled;
+        }));
     thread_ = std::thread([this] { listen_after_bind(); });
     while (!is_running()) std::this_thread::yield();  // Until then stop() would do nothing.
   }

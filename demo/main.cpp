@@ -3,10 +3,14 @@
 #include <charconv>
 #include <csignal>
 #include <exception>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <span>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "demo/service.h"
@@ -16,10 +20,10 @@ namespace {
 constexpr int kDefaultPort = 8686;
 constexpr char kUsage[] =
     "usage: demo-service [--port PORT] [--upgrade on-request|optional|mandatory]\n"
-    "                    [--misbehave SEED] [--log on]\n"
+    "                    [--misbehave SEED] [--log on] [--pictures FILE]\n"
     "Port 0 takes a free one. Once it listens, it prints four lines of NAME=VALUE; with --log on,\n"
     "then the method and path of each request as it arrives (never the query, which may hold a\n"
-    "password).\n";
+    "password). With --pictures, every video's picture and every channel's icon is that file.\n";
 
 template <typename Number>
 std::optional<Number> ParseNumber(std::string_view text) {
@@ -28,13 +32,19 @@ std::optional<Number> ParseNumber(std::string_view text) {
   return error == std::errc() && end == text.end() ? std::optional(number) : std::nullopt;
 }
 
-std::optional<demo::Options> ParseOptions(std::span<char*> arguments) {
+struct Arguments {
+  demo::Options options;
+  std::optional<std::string> pictures;
+};
+
+std::optional<Arguments> ParseArguments(std::span<char*> arguments) {
   const std::map<std::string_view, demo::Upgrade> upgrades = {
       {"on-request", demo::Upgrade::OnRequest},
       {"optional", demo::Upgrade::Optional},
       {"mandatory", demo::Upgrade::Mandatory},
   };
-  demo::Options options{.port = kDefaultPort};
+  Arguments parsed{.options = {.port = kDefaultPort}};
+  demo::Options& options = parsed.options;
   for (; arguments.size() >= 2; arguments = arguments.subspan(2)) {
     const std::string_view name = arguments[0];
     const std::string_view value = arguments[1];
@@ -44,6 +54,8 @@ std::optional<demo::Options> ParseOptions(std::span<char*> arguments) {
       options.misbehave_seed = seed;
     } else if (name == "--upgrade" && upgrades.contains(value)) {
       options.upgrade = upgrades.at(value);
+    } else if (name == "--pictures") {
+      parsed.pictures = value;
     } else if (name == "--log" && value == "on") {
       options.on_request = [](const demo::Request& request) {
         std::cout << request.method << ' ' << request.path << std::endl;
@@ -52,14 +64,24 @@ std::optional<demo::Options> ParseOptions(std::span<char*> arguments) {
       break;
     }
   }
-  return arguments.empty() ? std::optional(options) : std::nullopt;
+  return arguments.empty() ? std::optional(parsed) : std::nullopt;
+}
+
+/// Serves the file in place of every picture of the lists.
+void PutPictures(demo::Service& service, const std::string& file) {
+  std::ifstream stream(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(stream), {}};
+  if (!stream && !stream.eof()) throw std::runtime_error("cannot read " + file);
+  const demo::Site site = service.Snapshot();
+  for (const auto& video : site.videos) service.PutFile(video.picture_path, bytes);
+  for (const auto& channel : site.channels) service.PutFile(channel.icon_path, bytes);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) try {
-  const auto options = ParseOptions({argv + 1, argv + argc});
-  if (!options) {
+  const auto arguments = ParseArguments({argv + 1, argv + argc});
+  if (!arguments) {
     std::cerr << kUsage;
     return 2;
   }
@@ -71,7 +93,8 @@ int main(int argc, char** argv) try {
   sigaddset(&ending, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 
-  const demo::Service service(*options);
+  demo::Service service(arguments->options);
+  if (arguments->pictures) PutPictures(service, *arguments->pictures);
   std::cout << "VEMLA_API_HOST=" << service.Host() << '\n'
             << "VEMLA_PACKAGE_KEY=" << service.PackageKey() << '\n'
             << "DEMO_EMAIL=" << demo::kDemoEmail << '\n'

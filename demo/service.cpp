@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <iterator>
 #include <mutex>
 #include <stdexcept>
@@ -19,6 +20,18 @@ namespace demo {
 namespace {
 
 constexpr size_t kPackageSize = 600'000;
+// What the service keeps of the requests for Requests: the newest ones, each cut short, so that
+// clients that post without end can't take its memory.
+constexpr size_t kKeptRequests = 4096;
+constexpr size_t kKeptBytes = 4096;
+
+/// Copies, so that no text keeps the room of the whole.
+Request Kept(const Request& request) {
+  Request kept = request;
+  kept.body = request.body.substr(0, kKeptBytes);
+  for (auto& [name, value] : kept.params) value = request.params.at(name).substr(0, kKeptBytes);
+  return kept;
+}
 
 /// Signs a package with a key that exists only during this call. Returns the public key in hex.
 std::string PublishPackage(Files& files) {
@@ -58,7 +71,7 @@ struct Service::Parts {
   Files files;
   const std::string package_key = PublishPackage(files);
   FaultPlan faults;
-  std::vector<Request> requests;
+  std::deque<Request> requests;
   HttpServer server;  // Last, so that its threads end before what they use.
 };
 
@@ -73,7 +86,8 @@ Service::Service(const Options& options) : parts_(std::make_unique<Parts>(option
       .record =
           [&parts, on_request = options.on_request](const Request& request) {
             const std::scoped_lock lock(parts.mutex);
-            parts.requests.push_back(request);
+            if (parts.requests.size() == kKeptRequests) parts.requests.pop_front();
+            parts.requests.push_back(Kept(request));
             if (on_request) on_request(request);
           },
       .answer =

@@ -67,6 +67,7 @@ class Service {
   void ClearFaults();
 
   /// The requests so far that match the pattern, oldest first. Each is here before it is answered.
+  /// Only the newest thousands are kept, and of each body and parameter its first kilobytes.
   std::vector<Request> Requests(std::string_view pattern = "/") const;
 
   Site Snapshot() const;

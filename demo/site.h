@@ -84,14 +84,17 @@ struct Site {
   User* FindUserByEmail(const std::string& email);
 
   std::string NewId() { return std::to_string(++last_id); }
+  /// Random, so that no client can guess another's: a session id, an upload token.
+  static std::string NewSecret();
 
   std::vector<Channel> channels;
   std::vector<Video> videos;  ///< In the order of the featured list.
   std::vector<User> users;
   std::vector<Upload> uploads;  ///< Oldest first.
   std::vector<Mail> mails;
-  std::map<std::string, std::string> logins;  ///< User id by session id.
-  std::string auth_code;                      ///< What the latest verification picture shows.
+  /// By session id: only the sign-in issues one. A user id once a login named the session.
+  std::map<std::string, std::string> sessions;
+  std::string auth_code;  ///< What the latest verification picture shows.
   int last_id = 5000;
 };
 

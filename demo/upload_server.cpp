@@ -32,7 +32,7 @@ Reply Register(const Call& call) {
                                                       .tags = call.request.Param("tags"),
                                                       .published = Now("%Y-%m-%d"),
                                                       .picture_path = PicturePath("upload", 0)},
-                                            .token = "token" + id});
+                                            .token = Site::NewSecret()});
   Json::Value ticket;
   ticket["itemId"] = std::stoi(id);
   ticket["token"] = upload.token;
@@ -95,7 +95,7 @@ std::optional<Reply> AnswerUploadServer(const Call& call) {
   const Request& request = call.request;
   if (request.Matches("GET /upload?action=check")) return Verdict(Uploader(call) != nullptr);
   if (request.Matches("GET /upload?action=new")) return Register(call);
-  if (!request.Matches("/receive?token=token")) return std::nullopt;
+  if (!request.Matches("/receive?token=")) return std::nullopt;
 
   const auto upload = std::ranges::find(call.site.uploads, request.Param("token"), &Upload::token);
   if (upload == call.site.uploads.end()) return Reply::NotFound();

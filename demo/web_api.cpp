@@ -1,5 +1,7 @@
 #include "demo/web_api.h"
 
+#include "demo/code_picture.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -18,6 +20,8 @@ using Videos = std::vector<const Video*>;
 
 constexpr size_t kDefaultPageSize = 30;
 constexpr size_t kRelatedVideos = 8;
+/// What the service answers for a session that it doesn't know.
+constexpr char kSignInAgain[] = "2";
 
 // The API sends numbers as strings too.
 Value Object(std::initializer_list<std::pair<const char*, std::string>> members) {
@@ -29,8 +33,12 @@ Value Object(std::initializer_list<std::pair<const char*, std::string>> members)
 Value Status(const char* code) { return Object({{"status", code}}); }
 
 User* SignedInUser(const Call& call) {
-  const auto login = call.site.logins.find(call.request.Param("sessionid"));
-  return login == call.site.logins.end() ? nullptr : call.site.FindUser(login->second);
+  const auto session = call.site.sessions.find(call.request.Param("sessionid"));
+  return session == call.site.sessions.end() ? nullptr : call.site.FindUser(session->second);
+}
+
+bool IsIssuedSession(const Call& call) {
+  return call.site.sessions.contains(call.request.Param("sessionid"));
 }
 
 Video* NamedVideo(const Call& call) { return call.site.FindVideo(call.request.Param("itemid")); }
@@ -239,7 +247,9 @@ Value SignIn(const Call& call) {
   Value reply = Channels(call);
   reply["ci"] = known_client.empty() ? call.site.NewId() : known_client;
   reply["pn"] = "demo";
-  reply["sessionid"] = "session" + call.site.NewId();
+  const std::string session = Site::NewSecret();
+  call.site.sessions[session];
+  reply["sessionid"] = session;
   reply["timestamp"] = Now("%Y%m%d%H%M%S");
   if (call.upgrade == Upgrade::Optional || call.upgrade == Upgrade::Mandatory) {
     reply["business_code"] = call.upgrade == Upgrade::Optional ? "3" : "4";
@@ -262,7 +272,7 @@ Value DescribeUser(const Call& call, const User& user) {
 }
 
 Value Admit(const Call& call, User& user) {
-  call.site.logins[call.request.Param("sessionid")] = user.id;
+  call.site.sessions[call.request.Param("sessionid")] = user.id;
   user.last_login = Now();
   Value reply = Object({{"result", "1"}, {"userid", user.id}});
   reply["user"] = DescribeUser(call, user);
@@ -277,20 +287,20 @@ Value LogIn(const Call& call) {
 }
 
 Value LogOut(const Call& call) {
-  call.site.logins.erase(call.request.Param("sessionid"));
+  call.site.sessions[call.request.Param("sessionid")].clear();
   return {};
 }
 
 Reply NextAuthCode(const Call& call) {
-  const auto shown = std::ranges::find(kAuthCodes, call.site.auth_code);
-  const size_t next = (shown - kAuthCodes + 1) % std::size(kAuthCodes);
-  call.site.auth_code = kAuthCodes[next];
-  return call.files.Answer(PicturePath("code", next));
+  call.site.auth_code = NewAuthCode();
+  return {.type = "image/png", .content = Content::Of(AuthCodePicture(call.site.auth_code))};
 }
 
 Value Register(const Call& call) {
   Site& site = call.site;
-  if (call.request.Param("authcode") != site.auth_code) return Object({{"result", "2"}});
+  if (site.auth_code.empty() || call.request.Param("authcode") != site.auth_code) {
+    return Object({{"result", "2"}});
+  }
 
   User user{.id = site.NewId(),
             .email = call.request.Param("email"),
@@ -402,7 +412,12 @@ std::optional<Reply> AnswerWebApi(const Call& call) {
   if (call.request.Matches("GET /authcode")) return NextAuthCode(call);
   if (call.request.Matches("GET /playaddress")) return PlayAddress(call);
   for (const auto& [pattern, answer] : kEndpoints) {
-    if (call.request.Matches(pattern)) return Envelop(answer(call));
+    if (!call.request.Matches(pattern)) continue;
+    // A session that the sign-in never issued, or none, is one that ran out: sign in again.
+    if (answer != SignIn && !IsIssuedSession(call)) {
+      return Envelop(Object({{"business_code", kSignInAgain}}));
+    }
+    return Envelop(answer(call));
   }
   return std::nullopt;
 }

@@ -1,4 +1,5 @@
-// The endpoints of the web API. Any session id is taken; it is signed in once a login named it.
+// The endpoints of the web API. Only the session ids that the sign-in issued are taken; a session
+// is signed in once a login named it.
 #pragma once
 
 #include <optional>

@@ -97,7 +97,8 @@ HttpCode CHttpClient::AwaitResponse(HttpCode failure) {
 }
 
 HttpCode CHttpClient::Request(std::u16string_view url, std::u16string_view proxy, HttpMethod method,
-                              std::u16string_view user_agent, std::string_view body) {
+                              std::u16string_view user_agent, std::string_view body,
+                              std::size_t most_bytes) {
   body_.clear();
   auto code = method == HttpMethod::PostForm
                   ? Open(url, proxy, user_agent,
@@ -108,7 +109,7 @@ HttpCode CHttpClient::Request(std::u16string_view url, std::u16string_view proxy
     code = AwaitResponse(method == HttpMethod::PostForm ? HttpCode::BeginFailed
                                                         : HttpCode::SendFailed);
   }
-  if (code == HttpCode::Ok) code = ReadAll();
+  if (code == HttpCode::Ok) code = ReadAll(most_bytes);
   Close();
   return code;
 }
@@ -145,13 +146,19 @@ HttpCode CHttpClient::Read(std::span<std::uint8_t> buffer, std::size_t& count) {
   return CodeOf(received.step, HttpCode::ReadFailed);
 }
 
-HttpCode CHttpClient::ReadAll() {
+HttpCode CHttpClient::ReadAll(std::size_t most_bytes) {
   body_.clear();
+  // A length past the bound is refused before a byte of it arrives.
+  if (reply_length_ && *reply_length_ > most_bytes) return HttpCode::BodyTooLong;
   std::uint8_t piece[kReplyPiece];
   for (;;) {
     std::size_t count = 0;
     if (const auto code = Read(piece, count); code != HttpCode::Ok) return code;
     if (count == 0) return HttpCode::Ok;
+    if (count > most_bytes - body_.size()) {
+      body_ = {};
+      return HttpCode::BodyTooLong;
+    }
     body_.insert(body_.end(), piece, piece + count);
   }
 }

@@ -34,8 +34,15 @@ enum class HttpCode {
   Closing = 13,
   NoMemory = 14,
   NoUrl = 15,
-  WaitFailed = 16,
+  /// A whole body past its bound: what running out of memory for it gives.
+  BodyTooLong = 16,
 };
+
+// The most that a whole body may cost, well above any real one of its kind, since a server can
+// send without end and the stall time-out never trips while bytes keep coming.
+inline constexpr std::size_t kMostReplyBytes = 16u << 20;
+inline constexpr std::size_t kMostPictureBytes = 8u << 20;
+inline constexpr std::size_t kMostSignatureBytes = 4u << 10;
 
 enum class HttpMethod { Get = 0, PostForm = 1 };
 
@@ -66,7 +73,8 @@ class CHttpClient {
 
   // The proxy is host:port, empty for a direct connection.
   HttpCode Request(std::u16string_view url, std::u16string_view proxy, HttpMethod method,
-                   std::u16string_view user_agent, std::string_view body = {});
+                   std::u16string_view user_agent, std::string_view body = {},
+                   std::size_t most_bytes = kMostReplyBytes);
   /// The exchange stays open for Status, ContentLength and Read until Close.
   HttpCode OpenGet(std::u16string_view url, std::u16string_view proxy,
                    std::u16string_view user_agent);
@@ -79,8 +87,8 @@ class CHttpClient {
   HttpCode EndRequest();
   /// 0 bytes with Ok is the end of the body.
   HttpCode Read(std::span<std::uint8_t> buffer, std::size_t& count);
-  /// The whole body, kept until TakeBody.
-  HttpCode ReadAll();
+  /// The whole body, kept until TakeBody; none past the bound.
+  HttpCode ReadAll(std::size_t most_bytes);
   platform::Bytes TakeBody();
 
   // Of the last exchange's response, also once it is closed; none before it or without one.

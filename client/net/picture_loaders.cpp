@@ -67,6 +67,15 @@ void DeleteCacheFiles(std::u16string_view extension, const CBackgroundTask& task
   }
 }
 
+/// Whether the cache's disk has room for so many bytes, as a failed write can't tell.
+bool HasRoomFor(std::size_t bytes) {
+  const auto folder = platform::HostPath(platform::kCacheFolder);
+  std::error_code error;
+  const auto space =
+      folder ? std::filesystem::space(*folder, error) : std::filesystem::space_info{};
+  return !error && space.available > bytes;
+}
+
 }  // namespace
 
 struct CPictureLoader::Job {
@@ -87,8 +96,8 @@ std::vector<CPictureLoader::Job> CPictureLoader::CollectJobs() {
     if (row.record_as_payload) job.payload = platform::Payload(record);
     // Without a key there is no name that is the record's own.
     if (!row.prefix.empty() && key) {
-      job.cache_path = std::u16string(platform::kCacheFolder) + std::u16string(row.prefix) +
-                       SanitizeFileName(*key) + std::u16string(row.extension);
+      job.cache_path =
+          std::u16string(platform::kCacheFolder) + CacheFileName(row.prefix, *key, row.extension);
     }
     jobs.push_back(std::move(job));
   };
@@ -165,7 +174,8 @@ void CPictureLoader::LoadItemPicture(Job& job) {
 
 PictureResult CPictureLoader::FetchAndCachePicture(Job& job) {
   const auto proxy = CConnectionManager::GetInstance().GetProxy();
-  const auto code = http_.Request(*job.url, proxy, HttpMethod::Get, user_agent_);
+  const auto code =
+      http_.Request(*job.url, proxy, HttpMethod::Get, user_agent_, {}, kMostPictureBytes);
   const auto status = http_.Status().value_or(0);
   job.picture = http_.TakeBody();
   // An error page is no picture, and neither is nothing.
@@ -173,7 +183,9 @@ PictureResult CPictureLoader::FetchAndCachePicture(Job& job) {
     return PictureResult::ExchangeFailed;
   }
   if (job.picture.empty()) return PictureResult::NoBody;
-  if (!job.cache_path.empty() && WriteFileAll(job.cache_path, job.picture) != FileResult::Ok) {
+  // A picture that can't be cached is still shown; only a full disk makes room.
+  if (!job.cache_path.empty() && WriteFileAll(job.cache_path, job.picture) != FileResult::Ok &&
+      !HasRoomFor(job.picture.size())) {
     DeleteCacheFiles(u".jpg", *this);
     static_cast<void>(WriteFileAll(job.cache_path, job.picture));
   }

@@ -186,7 +186,9 @@ RequestResult CWebRequest::Perform() {
     if (stopped()) return RequestResult::Stopped;
     const auto proxy = CConnectionManager::GetInstance().GetProxy();
     Try attempt;
-    attempt.code = http_.Request(url, proxy, method, user_agent, body);
+    attempt.code =
+        http_.Request(url, proxy, method, user_agent, body,
+                      row.reading == Reading::Picture ? kMostPictureBytes : kMostReplyBytes);
     attempt.body = http_.TakeBody();
     if (attempt.code == HttpCode::Ok && row.reading == Reading::Parse) {
       attempt.reply = ParseReplyBody(AsChars(attempt.body));

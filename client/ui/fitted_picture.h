@@ -10,6 +10,9 @@ class FittedPicture {
  public:
   FittedPicture() = default;
   explicit FittedPicture(platform::Image picture) : picture_(std::move(picture)) {}
+  /// Bytes from the network, decoded no larger than where they are shown.
+  FittedPicture(platform::ByteView bytes, platform::Size shown)
+      : picture_(platform::Image::Decode(bytes, shown)) {}
 
   explicit operator bool() const { return static_cast<bool>(picture_); }
   platform::Size size() const { return picture_.size(); }

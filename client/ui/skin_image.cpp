@@ -9,8 +9,8 @@ namespace vemla {
 
 int CSkinImage::SetImage(std::u16string_view path) { return Take(LoadPicture(path)); }
 
-int CSkinImage::SetImageFromBuffer(platform::ByteView bytes) {
-  return Take(platform::Image::Decode(bytes));
+int CSkinImage::SetImageFromBuffer(platform::ByteView bytes, Size shown) {
+  return Take(platform::Image::Decode(bytes, shown));
 }
 
 int CSkinImage::Take(platform::Image picture) {
@@ -46,7 +46,7 @@ void CColorBox::Draw(Canvas& canvas) {
 
 int CBufferPicture::SetImageData(platform::ByteView bytes) {
   if (bytes.empty()) return -1;
-  picture_ = FittedPicture(platform::Image::Decode(bytes));
+  picture_ = FittedPicture(bytes, GetRect().size());
   return picture_ ? 0 : -1;
 }
 

@@ -17,7 +17,8 @@ class CSkinImage : public CSkinCtrl {
   /// 0, or -1 when the picture can't be loaded. A picture that comes after the first one is drawn
   /// over it, as the user's photo arrives over the default one.
   int SetImage(std::u16string_view path);
-  int SetImageFromBuffer(platform::ByteView bytes);
+  /// Bytes from the network, decoded no larger than the size at which the control shows them.
+  int SetImageFromBuffer(platform::ByteView bytes, Size shown);
   /// Of the last picture loaded.
   Size GetImageSize() const { return size_; }
   /// Whether the picture is drawn over what lies beneath it, rather than over black.

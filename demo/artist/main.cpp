@@ -84,7 +84,6 @@ class Studio {
     MakeSeries("upload", "jpg", std::span(&upload, 1), PaintThumbnail);
     MakeSeries("channel", "png", ChannelSubjects(), PaintChannelIcon);
     MakeSeries("person", "jpg", PeopleSubjects(), PaintPortrait);
-    MakeSeries("code", "jpg", kAuthCodes, PaintAuthCode);
   }
 
   void MakeClip(size_t clip) const {

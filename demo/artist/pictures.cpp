@@ -144,18 +144,6 @@ Svg PaintPortrait(const Subject& subject, size_t number) {
   return svg;
 }
 
-Svg PaintAuthCode(std::string_view code, size_t number) {
-  Svg svg(180, 90);
-  Dice dice(number);
-  svg.Wash({45, 0.9, 0.94}, {200, 0.8, 0.9}, {1, 0});
-  Bubbles(svg, dice, HueOf(number));
-  for (size_t i = 0; i < code.size(); ++i) {
-    svg.Lettering(code.substr(i, 1), {30.0 + 40 * i, dice.Between(38, 52)}, 58,
-                  {HueOf(number + i), 0.7, 0.32}, dice.Between(-16, 16));
-  }
-  return svg;
-}
-
 Svg PaintSky(size_t clip) {
   const Daylight& light = kDaylight[clip];
   Svg svg(kClipWidth, kClipHeight);

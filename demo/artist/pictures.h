@@ -11,7 +11,6 @@ namespace demo {
 Svg PaintThumbnail(const Subject& subject, size_t number);
 Svg PaintChannelIcon(const Subject& subject, size_t number);
 Svg PaintPortrait(const Subject& subject, size_t number);
-Svg PaintAuthCode(std::string_view code, size_t number);
 
 /// The layers of a clip, from the back. All but the sky are transparent around their shapes, and
 /// the hills and the water are twice as wide as the sky, so that they can slide across it.

@@ -1,6 +1,9 @@
 #include "platform/gui/image.h"
 
 #include <QBuffer>
+#include <cstdint>
+#include <limits>
+
 #include <QImageReader>
 
 #include "platform/core/file.h"
@@ -9,8 +12,10 @@
 namespace platform {
 namespace {
 
-/// Pictures come from the network, and a few bytes can declare a huge one.
-constexpr int kLargestSide = 4096;
+// Pictures come from the network, and a few bytes can declare a huge one: 49 KB of PNG can hold
+// 64 MB of pixels.
+constexpr int kLargestSide = 8192;
+constexpr std::int64_t kMostPixels = 4096 * 4096;
 
 /// Told by content, so that Qt's other decoders never see what a server sent.
 const char* FormatOf(ByteView bytes) {
@@ -39,14 +44,23 @@ const QImage& QtBridge::Pixels(const Image& image) {
   return image ? image.pixels_->image : none;
 }
 
-Image Image::Decode(ByteView bytes) {
+Image Image::Decode(ByteView bytes, Size shown) {
   const char* const format = FormatOf(bytes);
-  if (!format) return {};
+  if (!format || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    return {};
+  }
   QBuffer buffer;
   buffer.setData(AsChars(bytes).data(), static_cast<int>(bytes.size()));
   QImageReader reader(&buffer, format);
   const QSize declared = reader.size();
-  if (std::max(declared.width(), declared.height()) > kLargestSide) return {};
+  if (!declared.isValid() || std::max(declared.width(), declared.height()) > kLargestSide ||
+      std::int64_t{declared.width()} * declared.height() > kMostPixels) {
+    return {};
+  }
+  if (shown.width > 0 && shown.height > 0 &&
+      (declared.width() > shown.width || declared.height() > shown.height)) {
+    reader.setScaledSize(ToQt(shown));
+  }
   return QtBridge::Wrap(reader.read());
 }
 

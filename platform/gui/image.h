@@ -15,8 +15,10 @@ class Image {
   /// No picture: its size is 0 by 0, and drawing it draws nothing.
   Image() = default;
 
-  // PNG or JPEG. Anything else, or a picture of absurd size, gives no picture.
-  static Image Decode(ByteView bytes);
+  /// PNG or JPEG. Anything else, or a picture of more pixels than any screen could use, gives no
+  /// picture, before it is decoded. With the size at which it is shown, a picture larger in either
+  /// side is decoded at that size, so that it never costs more pixels than are shown.
+  static Image Decode(ByteView bytes, Size shown = {});
   static Image Load(const std::filesystem::path& file);
 
   explicit operator bool() const { return pixels_ != nullptr; }

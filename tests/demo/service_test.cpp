@@ -9,6 +9,7 @@
 #include <json/json.h>
 
 #include "tests/support/messages.h"
+#include "tests/support/peak_memory.h"
 
 namespace demo {
 namespace {
@@ -26,13 +27,25 @@ class DemoService : public testing::Test {
     return client.Get(Path(address), headers);
   }
 
-  Json::Value Get(const std::string& target) const {
-    return Parse(Fetch(target + (target.find('?') == target.npos ? '?' : '&') + "sessionid=s"));
+  Json::Value Get(const std::string& target) const { return GetAs(session_, target); }
+  Json::Value Post(const std::string& path, const std::string& form) const {
+    return PostAs(session_, path, form);
   }
 
-  Json::Value Post(const std::string& path, const std::string& form) const {
-    return Parse(httplib::Client(origin_).Post(path, "sessionid=s&" + form,
-                                               "application/x-www-form-urlencoded"));
+  /// As a client of this session would.
+  Json::Value GetAs(const std::string& session, const std::string& target) const {
+    return Parse(
+        Fetch(target + (target.find('?') == target.npos ? '?' : '&') + "sessionid=" + session));
+  }
+  Json::Value PostAs(const std::string& session, const std::string& path,
+                     const std::string& form) const {
+    return Parse(PostForm(path, "sessionid=" + session + "&" + form));
+  }
+  httplib::Result PostForm(const std::string& path, const std::string& form) const {
+    return httplib::Client(origin_).Post(path, form, "application/x-www-form-urlencoded");
+  }
+  std::string SignIn() const {
+    return Parse(PostForm("/signin_complex", "ci=&ua=x"))["sessionid"].asString();
   }
 
   std::string Path(const std::string& address) const {
@@ -47,6 +60,7 @@ class DemoService : public testing::Test {
 
   std::optional<Service> service_{std::in_place};
   const std::string origin_ = service_->Url("");
+  const std::string session_ = SignIn();
 };
 
 TEST_F(DemoService, EveryListedVideoHasItsOwnPictureAndItsClips) {
@@ -126,6 +140,8 @@ TEST_F(DemoService, ServesByteRangesAndCanGetThemWrong) {
       {{}, "bytes=2-3", 206, "bytes 2-3/10", "23"},
       {{}, "bytes=-2", 206, "bytes 8-9/10", "89"},
       {{}, "bytes=10-", 416, "bytes */10", ""},
+      // A range whose end comes before its start is no range: the whole file.
+      {{}, "bytes=5-3", 200, "", "0123456789"},
       {Fault::IgnoreRange(), "bytes=4-", 200, "", "0123456789"},
       {Fault::WrongRange(), "bytes=4-", 206, "bytes 2-9/10", "23456789"},
       {Fault::Body("{"), "bytes=4-", 200, "", "{"},
@@ -140,6 +156,90 @@ TEST_F(DemoService, ServesByteRangesAndCanGetThemWrong) {
     EXPECT_EQ(reply->body, expected.body);
   }
   EXPECT_EQ(Fetch("/../demo_test")->status, 404);
+
+  // Sizes beyond what a signed number holds.
+  const std::string huge = "/generated/9223372036854775900.mp4";
+  const httplib::Result tail = Fetch(huge, {{"Range", "bytes=-10"}});
+  ASSERT_TRUE(tail);
+  EXPECT_EQ(tail->status, 206);
+  EXPECT_EQ(tail->get_header_value("Content-Range"),
+            "bytes 9223372036854775890-9223372036854775899/9223372036854775900");
+  EXPECT_EQ(tail->body.size(), 10u);
+}
+
+TEST_F(DemoService, AnotherClientCanNeitherGuessNorTakeWhatIsTheFirstOnes) {
+  ASSERT_EQ(PostAs(session_, "/login", kLogin)["result"], "1");
+  const std::string second = SignIn();
+  EXPECT_EQ(second.size(), 32u);
+  EXPECT_NE(second, session_);
+  EXPECT_EQ(GetAs(second, "/myspace")["status"], "1") << "signed in only where it logged in";
+
+  // Ids that the sign-in never issued are ids that ran out: the client must sign in again.
+  const struct {
+    const char* what;
+    std::function<Json::Value()> ask;
+  } strangers[] = {
+      {"an id of the old form", [&] { return GetAs("session5003", "/myspace"); }},
+      {"no id", [&] { return Parse(Fetch("/myspace")); }},
+      {"an empty id", [&] { return GetAs("", "/myspace"); }},
+      {"a login without an id", [&] { return Parse(PostForm("/login", kLogin)); }},
+      {"an id that differs in a letter",
+       [&] {
+         return GetAs(session_.substr(0, 31) + (session_[31] == 'a' ? 'b' : 'a'), "/myfavor");
+       }},
+  };
+  for (const auto& stranger : strangers) {
+    const Json::Value reply = stranger.ask();
+    EXPECT_EQ(reply["business_code"], "2") << stranger.what;
+    EXPECT_FALSE(reply.isMember("user")) << stranger.what;
+  }
+  EXPECT_EQ(Parse(Fetch("/myspace"))["business_code"], "2") << "not the demo user after all that";
+
+  // Upload tokens can't be guessed from the item's id.
+  const std::string form = "user=demo%40vemla.example&title=mine&password=";
+  const Json::Value ticket = Get("/upload?action=new&" + form + kDemoPassword);
+  const std::string token = ticket["token"].asString();
+  EXPECT_EQ(token.size(), 32u);
+  EXPECT_NE(token, Get("/upload?action=new&" + form + kDemoPassword)["token"].asString());
+  EXPECT_EQ(Fetch("/receive?token=token" + ticket["itemId"].asString() + "&pos=0")->status, 404);
+  EXPECT_EQ(Fetch("/receive?token=" + token + "&pos=0")->status, 200);
+}
+
+TEST_F(DemoService, DrawsEachVerificationCodeAtRandom) {
+  const std::string form = "email=a%40b.cn&nickname=new&password=1234&authcode=";
+  EXPECT_EQ(Post("/register", form)["result"], "2") << "no code before a picture";
+  std::set<std::string> codes;
+  std::set<std::string> pictures;
+  for (int i = 0; i < 8; ++i) {
+    const httplib::Result picture = Fetch("/authcode");
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->body.starts_with("\x89PNG\r\n\x1a\n"));
+    pictures.insert(picture->body);
+    codes.insert(service_->Snapshot().auth_code);
+  }
+  EXPECT_GT(codes.size(), 1u);
+  EXPECT_EQ(pictures.size(), 8u);
+  const std::string old = service_->Snapshot().auth_code;
+  Fetch("/authcode");
+  if (service_->Snapshot().auth_code != old) {
+    EXPECT_EQ(Post("/register", form + old)["result"], "2") << "only the latest code counts";
+  }
+  EXPECT_EQ(Post("/register", form + service_->Snapshot().auth_code)["result"], "1");
+}
+
+TEST_F(DemoService, KeepsABoundedRecordOfTheRequests) {
+  const std::string form = std::string(kLogin) + "&note=" + std::string(500'000, 'x');
+  testing_support::ResetPeakMemory();
+  const size_t before = testing_support::PeakMemory();
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_TRUE(PostForm("/login", "sessionid=" + session_ + "&" + form));
+  }
+  // The request and its decoded form, 1 MB each time, if all were kept.
+  EXPECT_TRUE(testing_support::PeakGrewLessThan(before, 64u << 20));
+  const auto logins = service_->Requests("/login");
+  ASSERT_THAT(logins, SizeIs(200));
+  EXPECT_LE(logins.back().body.size(), 4096u);
+  EXPECT_EQ(logins.back().Param("email"), kDemoEmail);
 }
 
 TEST_F(DemoService, AStallEndsWhenFaultsAreClearedOrTheServiceStops) {

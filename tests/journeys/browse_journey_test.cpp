@@ -1,8 +1,12 @@
+#include "client/net/picture_loaders.h"
+#include "client/screens/pages/channel_page.h"
 #include "client/screens/pages/video_list_pages.h"
 #include "client/screens/popups/menu_popup.h"
 #include "client/screens/toast.h"
 #include "client/ui/skin_files.h"
 #include "tests/journeys/shell_journey.h"
+#include "tests/support/peak_memory.h"
+#include "tests/support/png_bytes.h"
 
 namespace vemla::journeys {
 namespace {
@@ -17,7 +21,53 @@ class BrowseJourney : public ShellJourney {
     return page ? &page->rows() : nullptr;
   }
   int RowCount() const { return Rows() ? Rows()->GetCount() : 0; }
+  int RowsWithPicture() const {
+    int count = 0;
+    for (int i = 0; i < RowCount(); ++i) count += Rows()->item(i).record()->HasPicture();
+    return count;
+  }
 };
+
+/// Far below what such pictures cost kept whole (64 MB each), above what the client needs.
+constexpr std::size_t kMostGrowth = 150u << 20;
+
+TEST_F(BrowseJourney, PicturesOfHugeSizeCostOnlyWhatIsShown) {
+  {
+    // 64 MB of pixels in some 70 KB of PNG, on every row and every channel's tile.
+    const platform::Bytes png =
+        testing_support::PngBytes(Canvas({4096, 4096}, platform::Rgb(0x2266AA)).ToImage());
+    const std::string bytes(AsChars(png));
+    const demo::Site site = service_->Snapshot();
+    for (const auto& video : site.videos) service_->PutFile(video.picture_path, bytes);
+    for (const auto& channel : site.channels) service_->PutFile(channel.icon_path, bytes);
+  }
+  testing_support::ResetPeakMemory();
+  const std::size_t before = testing_support::PeakMemory();
+  WhenPage(PageType::Featured, [] {});
+  Step(
+      "the first rows' pictures",
+      [&] { return RowsWithPicture() >= CPictureLoader::kPositionsPerRun; },
+      [&] {
+        Shoot("huge_pictures");
+        Tap(kChannelsTab);
+      });
+  Step(
+      "the channels' icons",
+      [&] {
+        const auto* page = Shown<CChannelPage>();
+        if (!page || page->tiles().GetCount() == 0) return false;
+        for (int i = 0; i < page->tiles().GetCount(); ++i) {
+          if (!page->tiles().item(i).record()->HasPicture()) return false;
+        }
+        return true;
+      },
+      [&] {
+        Shoot("huge_icons");
+        dialog_.CloseClient();
+      });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(testing_support::PeakGrewLessThan(before, kMostGrowth));
+}
 
 TEST_F(BrowseJourney, StartBrowseVisitTheSettingsComeBackAndExit) {
   int first_page = 0;

@@ -1,6 +1,8 @@
+#include "client/net/picture_loaders.h"
 #include "client/screens/pages/channel_page.h"
 #include "client/screens/pages/video_list_pages.h"
 #include "tests/journeys/shell_journey.h"
+#include "tests/support/peak_memory.h"
 
 namespace vemla::journeys {
 namespace {
@@ -56,6 +58,49 @@ TEST_F(FaultJourney, SignInsThatTheServiceDemandsStopAfterThreeInARow) {
             u"登录请求失败");
   // The start-up sign-in and three demanded ones.
   EXPECT_EQ(service_->Requests("/signin_complex").size(), 4u);
+}
+
+/// Far below what bodies without end would take, far above what the client needs.
+constexpr std::size_t kMostGrowth = 150u << 20;
+
+TEST_F(FaultJourney, RepliesWithoutEndFailAndTheClientGoesOn) {
+  testing_support::ResetPeakMemory();
+  const std::size_t before = testing_support::PeakMemory();
+  EXPECT_EQ(FeaturedFailure(demo::Fault::Endless()), u"请求失败");
+  EXPECT_TRUE(testing_support::PeakGrewLessThan(before, kMostGrowth));
+}
+
+TEST_F(FaultJourney, ASignInWithoutEndFailsAndTheClientGoesOn) {
+  testing_support::ResetPeakMemory();
+  const std::size_t before = testing_support::PeakMemory();
+  service_->Inject("/signin_complex", demo::Fault::Endless());
+  std::u16string message;
+  WhenMessage([&](std::u16string text) {
+    message = std::move(text);
+    ClosePopup();
+  });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(message, u"登录请求失败");
+  EXPECT_TRUE(testing_support::PeakGrewLessThan(before, kMostGrowth));
+}
+
+TEST_F(FaultJourney, PicturesWithoutEndLeaveTheirRowsWithoutOne) {
+  testing_support::ResetPeakMemory();
+  const std::size_t before = testing_support::PeakMemory();
+  service_->Inject("/pictures/", demo::Fault::Endless());
+  const auto requested = [&] { return service_->Requests("/pictures/").size(); };
+  bool had_picture = true;
+  // Two tries for each of the rows that a run loads.
+  Step(
+      "the pictures tried",
+      [&] { return requested() >= CPictureLoader::kAttempts * CPictureLoader::kPositionsPerRun; },
+      [&] {
+        had_picture = Shown<CVideoListPages>()->rows().item(0).record()->HasPicture();
+        dialog_.CloseClient();
+      });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(had_picture);
+  EXPECT_TRUE(testing_support::PeakGrewLessThan(before, kMostGrowth));
 }
 
 /// A reply of the video list that demands a new sign-in, as a service does whose session ran out.

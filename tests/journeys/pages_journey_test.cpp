@@ -1,6 +1,8 @@
 // The browsing pages, driven by the pen against the demo service: a video's details and its
 // related videos, its comments, the channels, and the search.
 #include "client/model/data_center.h"
+#include "client/net/file_names.h"
+#include "client/net/picture_loaders.h"
 #include "client/screens/pages/channel_page.h"
 #include "client/screens/pages/comment_page.h"
 #include "client/screens/pages/search_page.h"
@@ -8,6 +10,7 @@
 #include "client/screens/pages/video_list_pages.h"
 #include "client/screens/popups/comment_popup.h"
 #include "client/ui/ui_messages.h"
+#include "platform/core/paths.h"
 #include "tests/journeys/shell_journey.h"
 
 namespace vemla::journeys {
@@ -318,6 +321,56 @@ TEST_F(PagesJourney, CommentsComePageByPage) {
         dialog_.CloseClient();
       });
   EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(PagesJourney, ALongNicknameAmongCachedPicturesCostsNoOneTheirs) {
+  // 252 bytes of UTF-8: with "users_" and ".jpg", longer than a file name can be.
+  const std::u16string nickname(84, u'汉');
+  service_->Change([&](demo::Site& site) {
+    site.FindUser(site.videos[0].comments[0].user_id)->nickname = ToUtf8(nickname);
+  });
+  const auto cache = *platform::HostPath(platform::kCacheFolder);
+  const auto cached = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(cache)) {
+      // Not the drafts of pictures being written.
+      if (entry.path().extension() == ".jpg") names.insert(entry.path().filename().string());
+    }
+    return names;
+  };
+  const auto comments = [&] {
+    return Shown<CCommentPage>() ? &Shown<CCommentPage>()->rows() : nullptr;
+  };
+  std::set<std::string> before;
+  Step(
+      "the thumbnails", [&] { return RowCount() > 0 && Rows()->item(0).record()->HasPicture(); },
+      [&] {
+        before = cached();
+        Tap(kFirstVideo);
+      });
+  WhenDetails([] { Tap(kCommentsButton); });
+  Step(
+      "the commenters' pictures",
+      [&] {
+        if (!comments() || comments()->GetCount() == 0) return false;
+        // A run loads the rows from the first shown.
+        for (int i = 0; i < std::min(comments()->GetCount(), CPictureLoader::kPositionsPerRun);
+             ++i) {
+          if (!comments()->item(i).record()->HasPicture()) return false;
+        }
+        return true;
+      },
+      [&] {
+        Shoot("long_nickname");
+        dialog_.CloseClient();
+      });
+  EXPECT_EQ(Run(), 0);
+  const std::set<std::string> after = cached();
+  EXPECT_FALSE(before.empty());
+  std::vector<std::string> lost;
+  std::ranges::set_difference(before, after, std::back_inserter(lost));
+  EXPECT_TRUE(lost.empty()) << "evicted: " << lost.front();
+  EXPECT_TRUE(after.contains(ToUtf8(CacheFileName(u"users_", nickname, u".jpg"))));
 }
 
 TEST_F(PagesJourney, FailedDetailsTellAndLeaveThePageBare) {

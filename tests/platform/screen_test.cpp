@@ -10,6 +10,7 @@
 #include "platform/gui/robot.h"
 #include "tests/support/headless_screen.h"
 #include "tests/support/messages.h"
+#include "tests/support/png_bytes.h"
 #include "tests/support/scratch_home.h"
 
 namespace platform {
@@ -276,6 +277,32 @@ TEST_F(ScreenTest, ImagesKeepTheirAlphaAndGarbageIsNoImage) {
   EXPECT_EQ(canvas.ToImage().PixelAt({3, 3}), Rgb(0x808080));
   EXPECT_EQ(canvas.ToImage().PixelAt({1, 1}), kBlack);
   EXPECT_FALSE(Image::Decode(AsBytes("\x89PNG garbage")));
+}
+
+TEST_F(ScreenTest, PicturesAreDecodedNoLargerThanShownAndHugeOnesNotAtAll) {
+  struct Case {
+    Size picture;
+    Size shown;
+    Size decoded;  ///< 0 by 0: refused.
+  };
+  const Case cases[] = {
+      {{4096, 4096}, {120, 90}, {120, 90}},
+      {{4096, 64}, {120, 90}, {120, 90}},
+      {{8, 8}, {120, 90}, {8, 8}},
+      {{300, 200}, {}, {300, 200}},
+      // More pixels than any screen could use, or a side beyond any, are refused unread.
+      {{4100, 4100}, {120, 90}, {}},
+      {{9000, 8}, {120, 90}, {}},
+  };
+  for (const auto& c : cases) {
+    const auto bytes = testing_support::PngBytes(Canvas(c.picture, Rgb(0x336699)).ToImage());
+    ASSERT_FALSE(bytes.empty());
+    const Image decoded = Image::Decode(bytes, c.shown);
+    EXPECT_EQ(decoded.size(), c.decoded) << c.picture.width << "x" << c.picture.height;
+    if (decoded) {
+      EXPECT_EQ(decoded.PixelAt({0, 0}), Rgb(0x336699));
+    }
+  }
 }
 
 }  // namespace

@@ -29,12 +29,14 @@ bool ReceiveSome(int connection, std::string& bytes, std::size_t most = 64 * 102
   return count > 0;
 }
 
-void Send(int connection, std::string_view bytes) {
+/// False once the peer has gone.
+bool Send(int connection, std::string_view bytes) {
   while (!bytes.empty()) {
     const auto count = send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (count < 0) return;
+    if (count < 0) return false;
     bytes.remove_prefix(count);
   }
+  return true;
 }
 
 }  // namespace
@@ -141,7 +143,12 @@ void ScriptedServer::Serve(int connection, const std::stop_token& stop) {
   const RawReply reply = script_(request);
   lock.unlock();
 
-  Send(connection, reply.bytes);
+  if (!Send(connection, reply.bytes)) return;
+  if (reply.endless) {
+    const std::string filler(64 * 1024, 'z');
+    while (!stop.stop_requested() && Send(connection, filler)) continue;
+    return;
+  }
   if (!reply.after_stall) return;
   std::string ignored;
   while (!resumed_ && ReceiveSome(connection, ignored)) continue;

@@ -37,6 +37,10 @@ struct RawReply {
   }
   /// Not a byte, for as long as the client waits.
   static RawReply Silence() { return {.after_stall = ""}; }
+  /// 200 with no length, and bytes for as long as the client takes them.
+  static RawReply Endless() {
+    return {.bytes = "HTTP/1.1 200 Endless\r\nConnection: close\r\n\r\n", .endless = true};
+  }
 
   /// The same reply, but the connection closes before its last bytes.
   RawReply CutBy(std::size_t count) const { return {bytes.substr(0, bytes.size() - count)}; }
@@ -47,6 +51,7 @@ struct RawReply {
 
   std::string bytes;
   std::optional<std::string> after_stall;
+  bool endless = false;
 };
 
 /// A port of the loopback address that refuses connections for as long as this lives.

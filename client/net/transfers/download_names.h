@@ -8,11 +8,10 @@
 #include <string_view>
 
 #include "client/model/vocabulary.h"
+#include "client/net/file_names.h"
 
 namespace vemla {
 
-/// Bytes of a name that the file system takes.
-inline constexpr std::size_t kMaxFileNameBytes = 255;
 inline constexpr std::u16string_view kTemporarySuffix = u".temp";
 
 /// The extension of the last segment of the address's path, query and fragment left out; ".mp4"

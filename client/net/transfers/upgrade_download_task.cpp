@@ -123,8 +123,8 @@ bool CUpgradeDownloadTask::Receive(platform::File& file, const std::u16string& u
 bool CUpgradeDownloadTask::IsSigned(const std::filesystem::path& package, const std::u16string& url,
                                     const std::u16string& user_agent) {
   if (http_.Request(url + std::u16string(kSignatureSuffix),
-                    CConnectionManager::GetInstance().GetProxy(), HttpMethod::Get,
-                    user_agent) != HttpCode::Ok ||
+                    CConnectionManager::GetInstance().GetProxy(), HttpMethod::Get, user_agent, {},
+                    kMostSignatureBytes) != HttpCode::Ok ||
       http_.Status() != kHttpOk) {
     return false;
   }

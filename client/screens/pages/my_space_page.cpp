@@ -38,7 +38,7 @@ int CMySpacePage::Create(platform::Window& host) {
   photo_frame_.SetColor(platform::kWhite);
   photo_.Create(host);
   if (user.HasPicture()) {
-    photo_.SetImageFromBuffer(user.picture);
+    photo_.SetImageFromBuffer(user.picture, form::UserPhoto().size());
   } else {
     photo_.SetImage(SkinFile(u"UserDefaultPhoto.png"));
   }
@@ -86,7 +86,7 @@ void CMySpacePage::ShowMySpace() {
 void CMySpacePage::OnUserPictureArrived() {
   const CMySpaceUser& user = User();
   if (!user.HasPicture()) return;
-  photo_.SetImageFromBuffer(user.picture);
+  photo_.SetImageFromBuffer(user.picture, form::UserPhoto().size());
   photo_.Redraw();
 }
 

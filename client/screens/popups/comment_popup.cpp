@@ -18,7 +18,8 @@ constexpr int kCornerClearance = 31;
 void CCommentPopup::CreateContent(platform::Window& host) {
   picture_.Create(host);
   picture_.SetCopyBackground(true);
-  if (!comment_ || picture_.SetImageFromBuffer(comment_->picture) != 0) {
+  if (!comment_ ||
+      picture_.SetImageFromBuffer(comment_->picture, {kPictureSize, kPictureSize}) != 0) {
     picture_.SetImage(SkinFile(u"UserDefaultPhoto_2.png"));
   }
   header_.Create(host);

@@ -50,7 +50,7 @@ void CListRow::PaintBackground(Canvas& canvas, bool selected, const Rect& part) 
 }
 
 int CListRow::SetPictureFromBuffer(platform::ByteView bytes) {
-  picture_ = FittedPicture(platform::Image::Decode(bytes));
+  picture_ = FittedPicture(bytes, PictureRect().size());
   return picture_ ? 0 : -1;
 }
 

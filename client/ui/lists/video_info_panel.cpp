@@ -20,15 +20,15 @@ void CVideoInfoPanel::SetVideo(std::shared_ptr<CVideoDetail> video,
                                const CColumnListModel& channels) {
   if (!video) return;
   video_ = std::move(video);
-  picture_ = FittedPicture(video_->HasPicture() ? platform::Image::Decode(video_->picture)
-                                                : LoadPicture(SkinFile(u"DefaultImage.png")));
+  picture_ = video_->HasPicture() ? FittedPicture(video_->picture, kPicture.size())
+                                  : FittedPicture(LoadPicture(SkinFile(u"DefaultImage.png")));
   const auto channel = channels.FindItemById(video_->column_id);
   channel_name_ = channel ? channel->title : std::nullopt;
 }
 
 void CVideoInfoPanel::OnImageArrived() {
   if (!video_ || !video_->HasPicture()) return;
-  picture_ = FittedPicture(platform::Image::Decode(video_->picture));
+  picture_ = FittedPicture(video_->picture, kPicture.size());
   if (Canvas* canvas = canvas_.canvas()) PaintPicture(*canvas);
   Redraw();
 }

@@ -125,6 +125,25 @@ TEST(HttpClient, EndsEachKindOfFailureWithItsCode) {
   }
 }
 
+TEST(HttpClient, AWholeBodyPastItsBoundFailsAsNoMemoryDoes) {
+  ScriptedServer server;
+  CHttpClient client;
+  const auto url = Wide(server.Url());
+  constexpr std::size_t kBound = 100'000;
+  // Bytes without end: the stall time-out never trips, so only the bound ends it.
+  server.Answer(RawReply::Endless());
+  EXPECT_EQ(client.Request(url, u"", HttpMethod::Get, u"UA", {}, kBound), HttpCode::BodyTooLong);
+  EXPECT_TRUE(client.TakeBody().empty());
+  EXPECT_EQ(client.Request(url, u"", HttpMethod::PostForm, u"UA", "a=1"), HttpCode::BodyTooLong);
+  // A length past the bound fails before its bytes come; one at the bound is whole.
+  server.Answer(RawReply::Ok(std::string(kBound + 1, 'x')).StalledBy(1));
+  EXPECT_EQ(client.Request(url, u"", HttpMethod::Get, u"UA", {}, kBound), HttpCode::BodyTooLong);
+  server.Resume();
+  server.Answer(RawReply::Ok(std::string(kBound, 'x')));
+  ASSERT_EQ(client.Request(url, u"", HttpMethod::Get, u"UA", {}, kBound), HttpCode::Ok);
+  EXPECT_EQ(client.TakeBody().size(), kBound);
+}
+
 TEST(HttpClient, AStopEndsAStalledExchangeAtOnce) {
   ScriptedServer server;
   server.Answer(RawReply::Ok(std::string(5000, 'x')).StalledBy(10));

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "client/model/whole_file.h"
+#include "client/net/file_names.h"
 #include "client/net/task_messages.h"
 #include "platform/core/paths.h"
 #include "tests/client/net/net_fixture.h"
@@ -107,25 +108,53 @@ TEST_F(PictureLoaders, NeitherStoreNorCacheAFailure) {
   EXPECT_EQ(server_.requests().size(), 5u);
 }
 
-TEST_F(PictureLoaders, NameCacheFilesSafelyAndEvictThumbnailsWhenAWriteFails) {
-  CCommentInfo comment;
-  comment.nickname = u"a/b:c";
-  comment.picture_url = FromUtf8(server_.Url("/user.jpg"));
-  model().comments.items.Append(comment);
+TEST_F(PictureLoaders, GiveEachKeyItsOwnCacheFileAndEvictNothingWhenAWriteFails) {
+  const std::u16string nicknames[] = {
+      u"bob_",
+      u"bob?",
+      u"a/b:c",
+      std::u16string(84, u'汉'),  // 252 bytes of UTF-8
+      std::u16string(u"nul\0here", 8),
+      std::u16string(u"lone\xD800", 5),
+  };
+  for (std::size_t i = 0; i < std::size(nicknames); ++i) {
+    CCommentInfo comment;
+    comment.nickname = nicknames[i];
+    comment.picture_url = FromUtf8(server_.Url("/user" + std::to_string(i) + ".jpg"));
+    model().comments.items.Append(comment);
+  }
+  const auto kept = {u"columns_1.png", u"videos_7.jpg", u"users_carol.jpg"};
+  for (const auto* name : kept) {
+    ASSERT_EQ(WriteFileAll(std::u16string(platform::kCacheFolder) + name, AsBytes("p")),
+              FileResult::Ok);
+  }
   CCommenterPictureLoader commenters;
   RunToEnd(commenters);
-  EXPECT_EQ(Cached(u"users_a_b_c.jpg"), "/user.jpg");
-  EXPECT_EQ(log_.Count(WM_COMMENTER_PICTURE_DONE), 1);
+  EXPECT_EQ(log_.Count(WM_COMMENTER_PICTURE_DONE), 6);
+  // A clean key keeps the name that files cached before have.
+  EXPECT_EQ(CacheFileName(u"users_", u"bob_", u".jpg"), u"users_bob_.jpg");
+  for (std::size_t i = 0; i < std::size(nicknames); ++i) {
+    const auto name = CacheFileName(u"users_", nicknames[i], u".jpg");
+    EXPECT_LE(ToUtf8(name).size(), kMaxFileNameBytes);
+    EXPECT_EQ(Cached(name), "/user" + std::to_string(i) + ".jpg") << i;
+  }
+  // Served from the cache, each record its own.
+  for (auto& comment : model().comments.items.records()) comment->picture.clear();
+  CCommenterPictureLoader again;
+  RunToEnd(again);
+  const auto& records = model().comments.items.records();
+  for (std::size_t i = 0; i < std::size(nicknames); ++i) {
+    EXPECT_EQ(AsChars(records[i]->picture), "/user" + std::to_string(i) + ".jpg") << i;
+  }
+  EXPECT_EQ(server_.requests().size(), std::size(nicknames));
 
-  ASSERT_EQ(WriteFileAll(std::u16string(platform::kCacheFolder) + u"columns_1.png", AsBytes("p")),
-            FileResult::Ok);
-  // A folder in the way makes the write fail.
+  // A folder in the way makes the write fail: the picture is still shown, and nothing goes.
   std::filesystem::create_directory(CacheFile(u"videos_0.jpg"));
   ListVideos(1);
   Load(0);
   EXPECT_THAT(ReportedVideos(), ElementsAre(0));
-  EXPECT_EQ(Cached(u"users_a_b_c.jpg"), "(none)");
-  EXPECT_EQ(Cached(u"columns_1.png"), "p");
+  for (const auto* name : kept) EXPECT_EQ(Cached(name), "p");
+  EXPECT_EQ(Cached(CacheFileName(u"users_", u"bob?", u".jpg")), "/user1.jpg");
 }
 
 TEST_F(PictureLoaders, ServeEachListOfTheModel) {

@@ -101,16 +101,16 @@ TEST_F(PictureControlsTest, ALaterPictureIsDrawnOverTheFirst) {
   CSkinImage image;
   image.Create(host_);
   image.SetRect({0, 0, 16, 16});
-  ASSERT_EQ(image.SetImageFromBuffer(Png(Rgb(0xFF0000))), 0);
+  ASSERT_EQ(image.SetImageFromBuffer(Png(Rgb(0xFF0000)), {16, 16}), 0);
   EXPECT_EQ(image.GetImageSize(), (Size{8, 8}));
   host_.controls = {&image};
   EXPECT_EQ(host_.Paint().PixelAt({15, 15}), Rgb(0xFF0000)) << "stretched to the rectangle";
 
-  ASSERT_EQ(image.SetImageFromBuffer(Png(Rgb(0x00FF00).WithAlpha(0x80))), 0);
+  ASSERT_EQ(image.SetImageFromBuffer(Png(Rgb(0x00FF00).WithAlpha(0x80)), {16, 16}), 0);
   const Color mixed = host_.Paint().PixelAt({4, 4});
   EXPECT_GT(mixed.argb >> 16 & 0xFF, 0x60u) << "the old picture shows through";
   EXPECT_GT(mixed.argb >> 8 & 0xFF, 0x60u);
-  EXPECT_EQ(image.SetImageFromBuffer({}), -1);
+  EXPECT_EQ(image.SetImageFromBuffer({}, {16, 16}), -1);
   EXPECT_EQ(image.SetImage(SkinFile(u"Missing.png")), -1);
 }
 

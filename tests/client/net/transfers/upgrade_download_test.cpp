@@ -69,6 +69,8 @@ TEST_F(UpgradeDownload, GivesNoPackageItsNameUnlessTheWholeOfItIsSigned) {
       {demo::kPackagePath, demo::Fault::Cut(1000), true},
       {demo::kPackagePath, demo::Fault::Body("a package of someone else's"), false},
       {"/package.cab.sig", demo::Fault::Status(404), false},
+      // A signature without end is no signature, and costs no more than its bound.
+      {"/package.cab.sig", demo::Fault::Endless(), false},
   };
   for (const auto& [path, fault, part_kept] : kCases) {
     SCOPED_TRACE(path);

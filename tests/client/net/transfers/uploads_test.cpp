@@ -20,6 +20,8 @@ class Uploads : public TransferTest {
     model().login.remembered = {FromUtf8(demo::kDemoEmail), FromUtf8(demo::kDemoPassword)};
     model().current_user = {.signed_in = true, .user_id = kUserId};
     model().identity.session.session_id = u"session1";
+    // As though its sign-in had issued it.
+    service_.Change([](demo::Site& site) { site.sessions["session1"]; });
     WriteFile(home_.path() / "My Documents" / "clip.mp4", Video());
   }
 
