@@ -258,7 +258,10 @@ TEST_F(PlayerTest, TellsOfMediaThatCantBePlayedOnce) {
   const std::string garbage =
       clips_.Make("e.bin", "-f lavfi -i anoisesrc=duration=1 -f u8").string();
   const std::string aac_only = Clip("f.flv", "-vn -c:a aac");
-  for (const std::string& url : {garbage, aac_only, std::string("/no/such/file.flv")}) {
+  // libx264 keeps an RGB source's full colour: 4:4:4, which no codec here shows.
+  const std::string full_colour = Clip("444.flv", "-an -c:v libx264");
+  for (const std::string& url :
+       {garbage, aac_only, full_colour, std::string("/no/such/file.flv")}) {
     SCOPED_TRACE(url);
     Recorder recorder;
     {
