@@ -57,7 +57,9 @@ void PicturePresenter::Run(std::stop_token stop) {
       decoder->Drain(out);
       // The last picture stays for its own length before the pictures count as ended.
       const Ticks end = LastPictureEnd();
-      if (end < 0 || clock_.WaitUntil(end, generation, stop)) ended_(generation);
+      if (end >= 0 && !clock_.WaitUntil(end, generation, stop)) continue;
+      clock_.Presented(generation, end);
+      ended_(generation);
       continue;
     }
     DropLevel level;
