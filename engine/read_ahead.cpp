@@ -80,6 +80,7 @@ bool ReadAhead::OpenMedia(const std::string& url) {
 void ReadAhead::ReadLoop(std::stop_token stop) {
   Reading reading;
   for (;;) {
+    uint64_t generation = 0;
     {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, stop, [&] {
@@ -90,6 +91,7 @@ void ReadAhead::ReadLoop(std::stop_token stop) {
         DoSeek(lock);
         continue;
       }
+      generation = generation_;
     }
     MediaPacket packet;
     const Result result = demuxer_->Read(packet);
@@ -104,7 +106,7 @@ void ReadAhead::ReadLoop(std::stop_token stop) {
       if (reading.first_time < 0) reading.first_time = packet.time;
       reading.latest_time = std::max(reading.latest_time, packet.time);
     }
-    Route(reading, std::move(packet));
+    Route(reading, std::move(packet), generation);
     if (!reading.playable() && reading.packets >= kPacketsWithoutStream) {
       ShowError(read_host_, Result::NotSupported);
       return;
@@ -121,7 +123,7 @@ void ReadAhead::ReadLoop(std::stop_token stop) {
   }
 }
 
-void ReadAhead::Route(Reading& reading, MediaPacket packet) {
+void ReadAhead::Route(Reading& reading, MediaPacket packet, uint64_t generation) {
   // Which streams play: the first of each kind that a codec takes, even if it comes late.
   FormatStream& stream = *packet.stream;
   Reading::Choice& choice = reading.choices[stream.index];
@@ -144,6 +146,8 @@ void ReadAhead::Route(Reading& reading, MediaPacket packet) {
   std::lock_guard lock(mutex_);
   Queue& queue = is_video ? video_ : audio_;
   queue.exists = true;
+  // Read from before a seek that came meanwhile: it would play first at the seek's place.
+  if (generation != generation_) return;
   buffered_bytes_ += packet.data.size();
   queue.items.push_back({std::move(packet), std::move(fresh), generation_, false});
   UpdateHoldLocked();

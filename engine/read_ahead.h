@@ -75,7 +75,8 @@ class ReadAhead {
 
   void ReadLoop(std::stop_token stop);
   bool OpenMedia(const std::string& url);
-  void Route(Reading& reading, MediaPacket packet);
+  /// Queues the packet, read in `generation`, for its stream's presenter if that stream plays.
+  void Route(Reading& reading, MediaPacket packet, uint64_t generation);
   /// At the end of the data: false when nothing could be played, which has been reported.
   bool EndReading(const Reading& reading);
   void ReportOpen();
