@@ -51,7 +51,10 @@ void PicturePresenter::Run(std::stop_token stop) {
       generation = item->generation;
       if (decoder) decoder->Flush();
     }
-    if (!decoder) continue;
+    if (!decoder) {
+      if (item->end) ended_(generation);
+      continue;
+    }
     const auto out = [&](const CCodecBase& codec) { Present(codec, generation, stop); };
     if (item->end) {
       decoder->Drain(out);

@@ -147,8 +147,13 @@ void ReadAhead::Route(Reading& reading, MediaPacket packet, uint64_t generation)
   Queue& queue = is_video ? video_ : audio_;
   queue.exists = true;
   // Read from before a seek that came meanwhile: it would play first at the seek's place.
-  if (generation != generation_) return;
+  if (generation != generation_) {
+    if (fresh) queue.carried = std::move(fresh);
+    return;
+  }
   buffered_bytes_ += packet.data.size();
+  if (!fresh) fresh = std::move(queue.carried);
+  queue.carried.reset();
   queue.items.push_back({std::move(packet), std::move(fresh), generation_, false});
   UpdateHoldLocked();
   changed_.notify_all();
@@ -164,7 +169,7 @@ bool ReadAhead::EndReading(const Reading& reading) {
     return false;
   }
   for (Queue* queue : {&video_, &audio_}) {
-    if (queue->exists) queue->items.push_back({{}, nullptr, generation_, true});
+    if (queue->exists) queue->items.push_back({{}, std::move(queue->carried), generation_, true});
   }
   if (known_duration_ <= 0 && reading.latest_time > 0) {
     duration_ = std::max(duration_, reading.latest_time);
@@ -247,7 +252,12 @@ void ReadAhead::Seek(Fraction fraction, uint64_t generation) {
   std::lock_guard lock(mutex_);
   pending_seek_ = fraction;
   generation_ = generation;
-  for (Queue* queue : {&video_, &audio_}) queue->items.clear();
+  for (Queue* queue : {&video_, &audio_}) {
+    for (Item& item : queue->items) {
+      if (item.decoder) queue->carried = std::move(item.decoder);
+    }
+    queue->items.clear();
+  }
   buffered_bytes_ = 0;
   UpdateHoldLocked();
   // A seek doesn't cancel the open: the open would fail, and the medium never play.

@@ -70,6 +70,8 @@ class ReadAhead {
   struct Queue {
     std::deque<Item> items;
     bool exists = false;  ///< A decodable stream feeds it.
+    /// A new decoder whose packet a seek took away: it comes with the next item.
+    std::shared_ptr<Decoder> carried;
   };
   struct Reading;
 

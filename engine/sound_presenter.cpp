@@ -58,7 +58,10 @@ void SoundPresenter::Run(std::stop_token stop) {
       if (device_) device_->Clear();
       silent_end_ = kNoTime;
     }
-    if (!decoder) continue;
+    if (!decoder) {
+      if (item->end) ended_(generation);
+      continue;
+    }
     const auto out = [&](const CCodecBase& codec) { Present(codec, generation, stop); };
     if (item->end) {
       decoder->Drain(out);
