@@ -12,6 +12,16 @@ constexpr Ticks kSoundGap = kTicksPerSecond / 20;
 
 }  // namespace
 
+void Clock::NotifyLocked() {
+  ++changes_;
+  changed_.notify_all();
+}
+
+void Clock::WaitLocked(std::unique_lock<std::mutex>& lock, std::stop_token stop, Ticks until) {
+  const uint64_t seen = changes_;
+  time_.WaitUntil(changed_, lock, stop, until, [&] { return changes_ != seen; });
+}
+
 template <class Change>
 void Clock::Rerun(Change change) {
   const Ticks now = NowLocked();
@@ -21,7 +31,7 @@ void Clock::Rerun(Change change) {
     anchor_wall_ = time_.Now();
   }
   if (device_) device_->SetPaused(!RunningLocked());
-  changed_.notify_all();
+  NotifyLocked();
 }
 
 void Clock::Seek(uint64_t generation, Ticks estimate) {
@@ -33,7 +43,7 @@ void Clock::Seek(uint64_t generation, Ticks estimate) {
   presented_end_ = kNoTime;
   sound_leads_ = false;
   if (device_) device_->SetPaused(!RunningLocked());
-  changed_.notify_all();
+  NotifyLocked();
 }
 
 void Clock::Start(uint64_t generation, Ticks time) {
@@ -41,7 +51,7 @@ void Clock::Start(uint64_t generation, Ticks time) {
   if (generation != generation_ || anchor_ || time < 0) return;
   anchor_ = time;
   anchor_wall_ = time_.Now();
-  changed_.notify_all();
+  NotifyLocked();
 }
 
 void Clock::SetPlaying(bool playing) {
@@ -98,10 +108,10 @@ bool Clock::WaitUntil(Ticks time, uint64_t generation, std::stop_token stop) {
     // The wall's clock moves as the time source does; the device's only as it plays. A clock
     // that stands still is told when it runs again.
     const bool by_wall = running && anchor_ && !sound_leads_;
-    time_.WaitUntil(changed_, lock, stop,
-                    time_.Now() + (by_wall   ? ahead
-                                   : running ? std::min(ahead, kDevicePoll)
-                                             : kDevicePoll));
+    WaitLocked(lock, stop,
+               time_.Now() + (by_wall   ? ahead
+                              : running ? std::min(ahead, kDevicePoll)
+                                        : kDevicePoll));
   }
 }
 
@@ -111,7 +121,7 @@ bool Clock::WaitForStart(uint64_t generation, Ticks limit, std::stop_token stop)
   for (;;) {
     if (stop.stop_requested() || generation != generation_) return false;
     if (anchor_ || sound_leads_ || time_.Now() >= until) return true;
-    time_.WaitUntil(changed_, lock, stop, until);
+    WaitLocked(lock, stop, until);
   }
 }
 
@@ -121,7 +131,7 @@ bool Clock::Sleep(Ticks duration, uint64_t generation, std::stop_token stop) {
   for (;;) {
     if (stop.stop_requested() || generation != generation_) return false;
     if (time_.Now() >= until) return true;
-    time_.WaitUntil(changed_, lock, stop, until);
+    WaitLocked(lock, stop, until);
   }
 }
 
@@ -185,7 +195,7 @@ void Clock::Rest() {
   anchor_ = at;
   anchor_wall_ = time_.Now();
   if (device_) device_->SetPaused(true);
-  changed_.notify_all();
+  NotifyLocked();
 }
 
 }  // namespace engine

@@ -70,10 +70,14 @@ class Clock {
   /// Around a change of what RunningLocked depends on: the clock keeps its time across it.
   template <class Change>
   void Rerun(Change change);
+  /// Wakes those who wait for the clock, to look at it again.
+  void NotifyLocked();
+  void WaitLocked(std::unique_lock<std::mutex>& lock, std::stop_token stop, Ticks until);
 
   const TimeSource& time_;
   mutable std::mutex mutex_;
   std::condition_variable_any changed_;
+  uint64_t changes_ = 0;  ///< Told by NotifyLocked.
   uint64_t generation_ = 0;
   bool playing_ = true;
   bool seeking_ = false;

@@ -90,7 +90,7 @@ void Playback::TickLoop(std::stop_token stop) {
       std::unique_lock lock(idle);
       const Ticks until = time_.Now() + kPositionPeriod;
       while (!stop.stop_requested() && time_.Now() < until)
-        time_.WaitUntil(never, lock, stop, until);
+        time_.WaitUntil(never, lock, stop, until, [] { return false; });
     }
     if (stop.stop_requested()) return;
     if (reading_.opened() && clock_.running()) Notify(PlayerEvent::Position);

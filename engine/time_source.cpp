@@ -14,13 +14,14 @@ class SteadyClock final : public TimeSource {
     return ToTicks(std::chrono::duration_cast<std::chrono::microseconds>(since).count(), 1000000);
   }
   void WaitUntil(std::condition_variable_any& changed, std::unique_lock<std::mutex>& lock,
-                 std::stop_token stop, Ticks until) const override {
+                 std::stop_token stop, Ticks until,
+                 const std::function<bool()>& woken) const override {
     const Ticks ahead = until - Now();
     if (ahead <= 0) return;
     // Far waits are cut short: those who wait look again anyway.
     const auto wait =
         std::chrono::microseconds(FromTicks(std::min(ahead, kTicksPerSecond), 1000000));
-    changed.wait_for(lock, stop, wait, [] { return false; });
+    changed.wait_for(lock, stop, wait, woken);
   }
 };
 

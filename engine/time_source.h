@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <stop_token>
 
@@ -15,10 +16,11 @@ class TimeSource {
   virtual ~TimeSource() = default;
 
   virtual Ticks Now() const = 0;
-  /// Waits on `changed` until it is notified, `stop` is asked or this source's time reaches
+  /// Waits on `changed` until `woken` holds, `stop` is asked or this source's time reaches
   /// `until`. It may return sooner: the caller looks again at what it waits for.
   virtual void WaitUntil(std::condition_variable_any& changed, std::unique_lock<std::mutex>& lock,
-                         std::stop_token stop, Ticks until) const = 0;
+                         std::stop_token stop, Ticks until,
+                         const std::function<bool()>& woken) const = 0;
 };
 
 /// The machine's steady clock.

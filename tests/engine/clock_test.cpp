@@ -6,6 +6,7 @@
 #include <cmath>
 #include <future>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/clock.h"
@@ -22,8 +23,8 @@ class FakeTime final : public TimeSource {
  public:
   Ticks Now() const override { return now_; }
   void WaitUntil(std::condition_variable_any& changed, std::unique_lock<std::mutex>& lock,
-                 std::stop_token stop, Ticks) const override {
-    changed.wait_for(lock, stop, 1ms, [] { return false; });
+                 std::stop_token stop, Ticks, const std::function<bool()>& woken) const override {
+    changed.wait_for(lock, stop, 1ms, woken);
   }
   void Advance(Ticks by) { now_ += by; }
 
@@ -246,6 +247,17 @@ TEST(Clock, WaitsUntilItsTimeAndNotPastASeek) {
   EXPECT_EQ(sought.wait_for(50ms), std::future_status::timeout);
   clock.Seek(1, 0);
   EXPECT_FALSE(sought.get());
+}
+
+TEST(Clock, WakesThoseWhoWaitForItsStartAtOnce) {
+  // On the machine's time, for a start that would otherwise be given up on only in an hour.
+  Clock clock(SteadyTime());
+  auto started = std::async(std::launch::async,
+                            [&] { return clock.WaitForStart(0, 3600 * kTicksPerSecond, {}); });
+  std::this_thread::sleep_for(20ms);
+  clock.Start(0, 0);
+  ASSERT_EQ(started.wait_for(500ms), std::future_status::ready);
+  EXPECT_TRUE(started.get());
 }
 
 TEST(DropRule, DropsLatePicturesButShowsOneEveryQuarterSecond) {
