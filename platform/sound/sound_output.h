@@ -1,36 +1,26 @@
-// The machine's sound device: interleaved 16-bit samples are queued to it and played in turn.
+// The machine's sound device, through SDL.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <span>
+
+#include "platform/sound/sound_device.h"
 
 namespace platform {
 
-class SoundOutput {
+class SoundOutput final : public SoundDevice {
  public:
-  struct Format {
-    int sample_rate = 44100;
-    int channels = 2;
-  };
-
   /// None when the machine has no sound device, or it won't take any format near this one.
   static std::unique_ptr<SoundOutput> Open(Format wanted);
 
   SoundOutput(const SoundOutput&) = delete;
   SoundOutput& operator=(const SoundOutput&) = delete;
-  ~SoundOutput();
+  ~SoundOutput() override;
 
-  /// What the device plays: the samples must be in this format.
-  Format format() const { return format_; }
-
-  /// Starts paused.
-  void SetPaused(bool paused);
-  void Queue(std::span<const int16_t> samples);
-  /// Sample frames queued and not yet taken by the device.
-  int64_t QueuedFrames() const;
-  /// Forgets what is queued.
-  void Clear();
+  Format format() const override { return format_; }
+  void SetPaused(bool paused) override;
+  void Queue(std::span<const int16_t> samples) override;
+  int64_t QueuedFrames() const override;
+  void Clear() override;
 
  private:
   static std::unique_ptr<SoundOutput> OpenHere(Format wanted);

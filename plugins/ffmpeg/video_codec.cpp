@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "plugins/ffmpeg/avc_layout.h"
+
 namespace plugins::ffmpeg {
 namespace {
 
@@ -271,6 +273,10 @@ Result FFmpegUpdateInput(CFFmpegVideoCodec& codec) {
   const CodecRow* row = FindRow(codec.node_class);
   const AVCodec* decoder = row ? avcodec_find_decoder(row->decoder) : nullptr;
   if (!decoder) return Result::BadData;
+  // The decoder would open and give pictures that can't be shown: sound over black, or nothing.
+  if (row->decoder == AV_CODEC_ID_H264 && !AvcLayoutShowable(input.extra)) {
+    return Result::NotSupported;
+  }
 
   codec.context.reset(avcodec_alloc_context3(decoder));
   codec.picture.reset(av_frame_alloc());

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "engine/codec.h"
@@ -199,15 +201,156 @@ TEST_F(PlayerTest, PlaysTheSoundIntoTheDeviceAtItsVolume) {
   EXPECT_NEAR(loudness[1] / loudness[0], 0.25, 0.03);
 }
 
-TEST_F(PlayerTest, PlaysSilentlyByTheClockWithoutASoundDevice) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  Player player(recorder_, recorder_.Listener());
+/// Plays `url` to its end: how long it took, and the position at the end. The position never
+/// passes the duration on the way.
+struct PlayedToEnd {
+  std::chrono::milliseconds elapsed;
+  Ticks position;
+};
+PlayedToEnd PlayToEnd(Player& player, Recorder& recorder, const std::string& url) {
   player.SetViewport(kViewport);
   const auto start = std::chrono::steady_clock::now();
-  player.Open(Clip("d.flv", "-c:v flv -c:a libmp3lame"));
-  ASSERT_TRUE(recorder_.WaitFor(PlayerEvent::End));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 1800ms);
-  EXPECT_GE(recorder_.pictures(), 40);
+  player.Open(url);
+  Ticks beyond = 0;  // The furthest that the position went past the duration.
+  while (!recorder.WaitFor(PlayerEvent::End, 1, 0s)) {
+    if (std::chrono::steady_clock::now() - start > 30s) {
+      ADD_FAILURE() << "no end";
+      break;
+    }
+    const int64_t duration = player.Get(PlayerParam::Duration);
+    if (duration > 0) beyond = std::max(beyond, player.Get(PlayerParam::Position) - duration);
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(beyond, 0) << "past the duration";
+  return {std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                start),
+          player.Get(PlayerParam::Position)};
+}
+
+TEST_F(PlayerTest, PlaysSilentlyByTheClockWithoutASoundDeviceForItsLongestStream) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  const struct {
+    const char* name;
+    std::string sources;
+    double seconds;
+  } kClips[] = {
+      {"both", "-f lavfi -i testsrc=size=160x120:rate=25:duration=2 -f lavfi -i sine=duration=2",
+       2},
+      {"sound longer",
+       "-f lavfi -i testsrc=size=160x120:rate=25:duration=1 -f lavfi -i "
+       "sine=duration=3",
+       3},
+      {"sound alone", "-f lavfi -i sine=duration=2", 2},
+  };
+  for (const auto& clip : kClips) {
+    SCOPED_TRACE(clip.name);
+    Recorder recorder;
+    Player player(recorder, recorder.Listener());
+    const PlayedToEnd played = PlayToEnd(
+        player, recorder,
+        clips_.Make(std::string(clip.name) + ".flv", clip.sources + " -c:v flv -c:a libmp3lame")
+            .string());
+    EXPECT_GE(played.elapsed.count(), clip.seconds * 900);
+    EXPECT_NEAR(played.position, clip.seconds * kTicksPerSecond, kTicksPerSecond / 4);
+  }
+}
+
+TEST_F(PlayerTest, TheLastPictureLastsItsOwnLength) {
+  // Pictures one and two seconds apart.
+  for (const auto& [name, rate, seconds] :
+       {std::tuple{"1fps.mp4", "1", 4}, std::tuple{"slow.mp4", "1/2", 6}}) {
+    SCOPED_TRACE(name);
+    Recorder recorder;
+    Player player(recorder, recorder.Listener());
+    const std::string clip =
+        clips_
+            .Make(name, std::string("-f lavfi -i color=c=red:size=160x120:rate=") + rate +
+                            ":duration=" + std::to_string(seconds) +
+                            " -c:v libx264 -pix_fmt yuv420p")
+            .string();
+    const PlayedToEnd played = PlayToEnd(player, recorder, clip);
+    EXPECT_GE(played.elapsed.count(), seconds * 950);
+    EXPECT_EQ(played.position, seconds * kTicksPerSecond);
+  }
+}
+
+TEST_F(PlayerTest, SoundThatStartsLateCostsNoPicture) {
+  Player player(recorder_, recorder_.Listener());
+  const std::string clip = clips_
+                               .Make("late.flv",
+                                     "-f lavfi -i testsrc=size=160x120:rate=25:duration=6 -f lavfi "
+                                     "-i sine=duration=6 -filter_complex '[1:a]atrim=start=2[a]' "
+                                     "-map 0:v -map '[a]' -c:v flv -c:a libmp3lame")
+                               .string();
+  const PlayedToEnd played = PlayToEnd(player, recorder_, clip);
+  EXPECT_GE(played.elapsed.count(), 5800);
+  EXPECT_LE(player.Get(PlayerParam::DroppedPictures), 5);
+  EXPECT_GE(recorder_.pictures(), 145);
+  EXPECT_NEAR(played.position, 6 * kTicksPerSecond, kTicksPerSecond / 4);
+}
+
+// SDL reads its driver once in a process, which CTest gives each case of its own.
+TEST_F(PlayerTest, AGapInTheSoundIsHeardAsSilenceInItsPlace) {
+  const std::string output = testing::TempDir() + "/gap-" + std::to_string(getpid()) + ".raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+  const std::string clip =
+      clips_
+          .Make("gap.flv",
+                "-f lavfi -i testsrc=size=160x120:rate=25:duration=5 -f lavfi -i "
+                "sine=frequency=440:sample_rate=44100:duration=5 -af "
+                "\"aselect='not(between(t,2,3.5))'\" -c:v flv -c:a libmp3lame -ac 1")
+          .string();
+  Player player(recorder_, recorder_.Listener());
+  const PlayedToEnd played = PlayToEnd(player, recorder_, clip);
+  const std::vector<uint8_t> sound = testing_support::ReadAll(output);
+  std::remove(output.c_str());
+  EXPECT_GE(played.elapsed.count(), 4800);
+  // Mono at 44100 Hz: the tone, then silence where the gap was, then the tone in its time.
+  const auto at = [&](double from, double to) {
+    const auto first = static_cast<size_t>(from * 44100) * 2;
+    const auto last = std::min(sound.size(), static_cast<size_t>(to * 44100) * 2);
+    return Loudness(
+        std::vector<uint8_t>(sound.begin() + static_cast<ptrdiff_t>(std::min(first, last)),
+                             sound.begin() + static_cast<ptrdiff_t>(last)));
+  };
+  EXPECT_GT(at(0.5, 1.9), 0.05);
+  EXPECT_LT(at(2.1, 3.4), 0.01);
+  EXPECT_GT(at(3.6, 4.9), 0.05);
+}
+
+TEST_F(PlayerTest, ASeekOrStopWhileTheMediumOpensIsAppliedOnceItIsOpen) {
+  const std::vector<uint8_t> bytes =
+      testing_support::ReadAll(Clip("slow.flv", "-c:v flv -c:a libmp3lame"));
+  const std::string body(bytes.begin(), bytes.end());
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stop" : "seek");
+    Recorder recorder;
+    testing_support::ScriptedServer server;
+    // The server holds back the whole body until resumed.
+    server.Answer(testing_support::RawReply::Ok(body, "Content-Type: video/x-flv\r\n")
+                      .StalledBy(body.size()));
+    Player player(recorder, recorder.Listener());
+    player.SetViewport(kViewport);
+    player.Open(server.Url("/slow.flv"));
+    if (stop) {
+      player.Stop();
+      player.Set(PlayerParam::Play, 1);
+    } else {
+      player.Seek({1, 2});
+    }
+    server.Resume();
+    ASSERT_TRUE(recorder.WaitFor(PlayerEvent::Opened));
+    ASSERT_TRUE(recorder.WaitFor(PlayerEvent::End));
+    EXPECT_TRUE(recorder.errors().empty());
+    // From the start all pictures, from the middle about half.
+    if (stop) {
+      EXPECT_GE(recorder.pictures() + player.Get(PlayerParam::DroppedPictures), 45);
+    } else {
+      EXPECT_GT(recorder.pictures(), 5);
+      EXPECT_LT(recorder.pictures(), 40);
+    }
+  }
 }
 
 TEST_F(PlayerTest, TheBufferNeverShowsFullerThanItIs) {
@@ -259,7 +402,10 @@ TEST_F(PlayerTest, TellsOfMediaThatCantBePlayedOnce) {
   const std::string garbage =
       clips_.Make("e.bin", "-f lavfi -i anoisesrc=duration=1 -f u8").string();
   const std::string aac_only = Clip("f.flv", "-vn -c:a aac");
-  for (const std::string& url : {garbage, aac_only, std::string("/no/such/file.flv")}) {
+  // libx264 keeps an RGB source's full colour: 4:4:4, which no codec here shows.
+  const std::string full_colour = Clip("444.flv", "-an -c:v libx264");
+  for (const std::string& url :
+       {garbage, aac_only, full_colour, std::string("/no/such/file.flv")}) {
     SCOPED_TRACE(url);
     Recorder recorder;
     {

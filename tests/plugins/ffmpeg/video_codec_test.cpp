@@ -300,15 +300,22 @@ TEST_F(VideoCodecTest, APictureOfAnotherSizeComesInANewOutputFormat) {
   EXPECT_TRUE(pictures[3].yuv == Reference(large, 96, 64)[0]);
 }
 
-TEST_F(VideoCodecTest, APictureLayoutThatTheEngineCantShowIsBadData) {
-  const auto path = Clip("h264-422.flv", "-c:v libx264 -pix_fmt yuv422p", "64x48", 3);
-  const auto video = testing_support::ReadFlvVideo(path);
-  Decoding decoding("FAVC"_cc, VideoInput(video.extra));
-  ASSERT_EQ(decoding.opened(), Result::Ok);
-  decoding.Feed(video.packets);
-  decoding.Drain();
-  EXPECT_EQ(decoding.last(), Result::BadData);
-  EXPECT_TRUE(decoding.pictures().empty());
+TEST_F(VideoCodecTest, AnH264LayoutThatTheEngineCantShowIsRefusedWhenItsInputIsSet) {
+  const struct {
+    const char* pixels;
+    Result opened;
+  } kLayouts[] = {{"yuv422p", Result::NotSupported},
+                  {"yuv444p", Result::NotSupported},
+                  {"yuv420p10le", Result::NotSupported},
+                  {"yuv420p", Result::Ok}};
+  for (const auto& layout : kLayouts) {
+    SCOPED_TRACE(layout.pixels);
+    const auto path = Clip(std::string("h264-") + layout.pixels + ".flv",
+                           std::string("-c:v libx264 -pix_fmt ") + layout.pixels, "64x48", 3);
+    const auto video = testing_support::ReadFlvVideo(path);
+    Decoding decoding("FAVC"_cc, VideoInput(video.extra));
+    EXPECT_EQ(decoding.opened(), layout.opened);
+  }
 }
 
 TEST(FFmpegPlugin, RegistersTheFourClassesOnlyForItsInterface) {
