@@ -36,6 +36,8 @@ class Clock {
   bool running() const;
 
   Ticks Now() const;
+  /// Where the clock reads the wall; the playback's other waits go through it too.
+  const TimeSource& time() const { return time_; }
 
   /// Waits until the clock runs and has reached `time`. False when a seek came in between or
   /// `stop` was asked.

@@ -83,7 +83,7 @@ void ReadAhead::ReadLoop(std::stop_token stop) {
     uint64_t generation = 0;
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, stop, [&] {
+      WaitFor(clock_.time(), changed_, lock, stop, [&] {
         return pending_seek_ || (!read_ended_ && (buffered_bytes_ < buffer_limit_ || !opened_));
       });
       if (stop.stop_requested()) return;
@@ -226,7 +226,8 @@ std::optional<ReadAhead::Item> ReadAhead::Take(StreamKind kind, std::stop_token 
       pictures_waiting_ = true;
       UpdateHoldLocked();
     }
-    const bool waited = changed_.wait(lock, stop, [&] { return !queue.items.empty(); });
+    const bool waited =
+        WaitFor(clock_.time(), changed_, lock, stop, [&] { return !queue.items.empty(); });
     if (pictures) {
       pictures_waiting_ = false;
       UpdateHoldLocked();

@@ -27,6 +27,13 @@ class SteadyClock final : public TimeSource {
 
 }  // namespace
 
+bool WaitFor(const TimeSource& time, std::condition_variable_any& changed,
+             std::unique_lock<std::mutex>& lock, std::stop_token stop,
+             const std::function<bool()>& woken) {
+  while (!stop.stop_requested() && !woken()) time.WaitUntil(changed, lock, stop, kHuge, woken);
+  return woken();
+}
+
 const TimeSource& SteadyTime() {
   static const SteadyClock clock;
   return clock;

@@ -23,6 +23,12 @@ class TimeSource {
                          const std::function<bool()>& woken) const = 0;
 };
 
+/// Waits on `changed` until `woken` holds or `stop` is asked, however long that takes; returns
+/// `woken()`. Through the time source, so that a test's own knows who waits for nothing but others.
+bool WaitFor(const TimeSource& time, std::condition_variable_any& changed,
+             std::unique_lock<std::mutex>& lock, std::stop_token stop,
+             const std::function<bool()>& woken);
+
 /// The machine's steady clock.
 const TimeSource& SteadyTime();
 

@@ -11,57 +11,16 @@
 
 #include "engine/clock.h"
 #include "engine/picture_presenter.h"
+#include "tests/engine/fake_time.h"
 
 namespace {
 
 using namespace engine;
 using namespace std::chrono_literals;
+using engine_testing::FakeSound;
+using engine_testing::FakeTime;
 
 Ticks Seconds(double seconds) { return std::llround(seconds * kTicksPerSecond); }
-
-class FakeTime final : public TimeSource {
- public:
-  Ticks Now() const override { return now_; }
-  void WaitUntil(std::condition_variable_any& changed, std::unique_lock<std::mutex>& lock,
-                 std::stop_token stop, Ticks, const std::function<bool()>& woken) const override {
-    changed.wait_for(lock, stop, 1ms, woken);
-  }
-  void Advance(Ticks by) { now_ += by; }
-
- private:
-  std::atomic<Ticks> now_ = 1000 * kTicksPerSecond;
-};
-
-/// Plays a frame a tick, as far as the fake time is advanced while it isn't paused.
-class FakeSound final : public platform::SoundDevice {
- public:
-  Format format() const override { return {static_cast<int>(kTicksPerSecond), 1}; }
-  void SetPaused(bool paused) override {
-    std::lock_guard lock(mutex_);
-    paused_ = paused;
-  }
-  void Queue(std::span<const int16_t> samples) override {
-    std::lock_guard lock(mutex_);
-    queued_ += static_cast<int64_t>(samples.size());
-  }
-  int64_t QueuedFrames() const override {
-    std::lock_guard lock(mutex_);
-    return queued_;
-  }
-  void Clear() override {
-    std::lock_guard lock(mutex_);
-    queued_ = 0;
-  }
-  void Play(Ticks time) {
-    std::lock_guard lock(mutex_);
-    if (!paused_) queued_ -= std::min(queued_, time);
-  }
-
- private:
-  mutable std::mutex mutex_;
-  bool paused_ = true;
-  int64_t queued_ = 0;
-};
 
 enum class Do {
   Start,  ///< The first picture or sound, at its time.
@@ -201,7 +160,7 @@ TEST(Clock, FollowsItsEventsOnFakeTime) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     FakeTime time;
-    FakeSound sound;
+    FakeSound sound(time, {static_cast<int>(kTicksPerSecond), 1});
     Clock clock(time);
     if (c.device) clock.Attach(&sound);
     uint64_t generation = 0;
@@ -210,10 +169,7 @@ TEST(Clock, FollowsItsEventsOnFakeTime) {
       const Ticks at = Seconds(event.seconds);
       switch (event.what) {
         case Do::Start: clock.Start(generation, at); break;
-        case Do::Wall:
-          time.Advance(at);
-          sound.Play(at);
-          break;
+        case Do::Wall: time.Advance(at); break;
         case Do::Pause: clock.SetPlaying(false); break;
         case Do::Play: clock.SetPlaying(true); break;
         case Do::Seek: clock.Seek(++generation, at); break;

@@ -10,14 +10,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <tuple>
 #include <vector>
 
 #include "engine/codec.h"
 #include "engine/context.h"
+#include "engine/playback.h"
 #include "engine/player.h"
 #include "engine/plugin_set.h"
+#include "tests/engine/fake_time.h"
 #include "tests/plugins/clips.h"
 #include "tests/support/scratch_home.h"
 #include "tests/support/scripted_server.h"
@@ -63,6 +66,10 @@ class Recorder final : public PictureSink {
   int pictures() {
     std::lock_guard lock(mutex_);
     return pictures_;
+  }
+  int count(PlayerEvent event) {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::ranges::count(events_, event));
   }
   Area last_place() {
     std::lock_guard lock(mutex_);
@@ -149,11 +156,8 @@ TEST_F(PlayerTest, SeeksWhilePausedAndShowsThePictureThere) {
   player.Seek({1, 2});
   ASSERT_TRUE(recorder_.WaitFor(PlayerEvent::Position));
   ASSERT_TRUE(recorder_.WaitForPictures(shown + 1));
-  const int64_t position = player.Get(PlayerParam::Position);
-  EXPECT_NEAR(position, kTicksPerSecond, kTicksPerSecond / 2);
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(player.Get(PlayerParam::Position), position);
-  EXPECT_EQ(recorder_.pictures(), shown + 1);
+  // That it then waits, neither moving nor showing more, the table on fake time tells.
+  EXPECT_NEAR(player.Get(PlayerParam::Position), kTicksPerSecond, kTicksPerSecond / 2);
 
   // A new viewport shows the paused picture again, at its new place; full screen uses the screen.
   player.SetViewport({{0, 0, 160, 120}, {0, 0, 800, 480}});
@@ -168,14 +172,25 @@ TEST_F(PlayerTest, SeeksWhilePausedAndShowsThePictureThere) {
 }
 
 /// The loudness of 16-bit samples, 0 to 1.
-double Loudness(const std::vector<uint8_t>& bytes) {
+double Loudness(std::span<const int16_t> samples) {
   double sum = 0;
-  const size_t count = bytes.size() / 2;
-  for (size_t i = 0; i < count; ++i) {
-    const auto sample = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-    sum += static_cast<double>(sample) * sample;
-  }
-  return count ? std::sqrt(sum / static_cast<double>(count)) / 32768 : 0;
+  for (const int16_t sample : samples) sum += static_cast<double>(sample) * sample;
+  return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size())) / 32768;
+}
+
+/// 16-bit samples as the sound device's file keeps them.
+std::vector<int16_t> Samples(const std::vector<uint8_t>& bytes) {
+  std::vector<int16_t> samples(bytes.size() / 2);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  return samples;
+}
+
+/// The loudness of mono sound at 44100 Hz between two of its times.
+double LoudnessBetween(const std::vector<int16_t>& samples, double from, double to) {
+  const auto last = std::min(samples.size(), static_cast<size_t>(to * 44100));
+  const auto first = std::min(static_cast<size_t>(from * 44100), last);
+  return Loudness(std::span(samples).subspan(first, last - first));
 }
 
 // SDL reads its driver once in a process, which CTest gives each case of its own.
@@ -194,7 +209,7 @@ TEST_F(PlayerTest, PlaysTheSoundIntoTheDeviceAtItsVolume) {
     const std::vector<uint8_t> sound = testing_support::ReadAll(output);
     // Mono at 44100 Hz: two seconds of it, and the sine's loudness scaled by the volume.
     EXPECT_GE(sound.size(), 2u * 44100 * 19 / 10);
-    loudness.push_back(Loudness(sound));
+    loudness.push_back(Loudness(Samples(sound)));
   }
   std::remove(output.c_str());
   EXPECT_GT(loudness[0], 0.05);
@@ -303,20 +318,13 @@ TEST_F(PlayerTest, AGapInTheSoundIsHeardAsSilenceInItsPlace) {
           .string();
   Player player(recorder_, recorder_.Listener());
   const PlayedToEnd played = PlayToEnd(player, recorder_, clip);
-  const std::vector<uint8_t> sound = testing_support::ReadAll(output);
+  const std::vector<int16_t> sound = Samples(testing_support::ReadAll(output));
   std::remove(output.c_str());
   EXPECT_GE(played.elapsed.count(), 4800);
   // Mono at 44100 Hz: the tone, then silence where the gap was, then the tone in its time.
-  const auto at = [&](double from, double to) {
-    const auto first = static_cast<size_t>(from * 44100) * 2;
-    const auto last = std::min(sound.size(), static_cast<size_t>(to * 44100) * 2);
-    return Loudness(
-        std::vector<uint8_t>(sound.begin() + static_cast<ptrdiff_t>(std::min(first, last)),
-                             sound.begin() + static_cast<ptrdiff_t>(last)));
-  };
-  EXPECT_GT(at(0.5, 1.9), 0.05);
-  EXPECT_LT(at(2.1, 3.4), 0.01);
-  EXPECT_GT(at(3.6, 4.9), 0.05);
+  EXPECT_GT(LoudnessBetween(sound, 0.5, 1.9), 0.05);
+  EXPECT_LT(LoudnessBetween(sound, 2.1, 3.4), 0.01);
+  EXPECT_GT(LoudnessBetween(sound, 3.6, 4.9), 0.05);
 }
 
 TEST_F(PlayerTest, ASeekOrStopWhileTheMediumOpensIsAppliedOnceItIsOpen) {
@@ -480,6 +488,211 @@ TEST_F(PlayerTest, KeepsItsSettings) {
   player.Set(PlayerParam::Duration, 5);  // Read only.
   EXPECT_EQ(player.Get(PlayerParam::Duration), 0);
   EXPECT_GT(player.Get(PlayerParam::BufferSize), 32);
+}
+
+/// The playback on fake time and a fake sound device, as a table of events with what is expected
+/// after each: nothing waits on the machine's clock, and no picture is ever late.
+enum class On {
+  Wall,  ///< This much time passes.
+  Pause,
+  Play,
+  Seek,      ///< To this part of the duration.
+  Position,  ///< The position expected.
+  Shown,     ///< Pictures shown so far.
+  Ends,      ///< How often the end has been reported: once, or not yet.
+  Ahead,     ///< At most this much sound is queued to the device.
+  Loud,      ///< The sound given to the device is the tone between the two times.
+  Silent,    ///< ...or silence there.
+};
+struct Step {
+  On what;
+  double value = 0;
+  double to = 0;
+};
+struct Row {
+  const char* name;
+  std::string sources;  ///< For ffmpeg, before the codecs.
+  std::string codecs;
+  bool device;
+  std::vector<Step> steps;
+};
+
+const std::string kTwoSeconds =
+    "-f lavfi -i testsrc=size=160x120:rate=25:duration=2 -f lavfi -i sine=duration=2";
+const std::string kFlv = "-c:v flv -c:a libmp3lame";
+
+const Row kRows[] = {
+    {"sound leads; a pause keeps the time and the sound queued; the end comes once",
+     kTwoSeconds,
+     kFlv,
+     true,
+     {{On::Position, 0}, {On::Shown, 1},   {On::Wall, 0.5}, {On::Position, 0.5},
+      {On::Ahead, 0.25}, {On::Pause},      {On::Wall, 1},   {On::Position, 0.5},
+      {On::Ahead, 0.25}, {On::Play},       {On::Wall, 0.5}, {On::Position, 1},
+      {On::Wall, 0.9},   {On::Ends, 0},    {On::Wall, 0.2}, {On::Ends, 1},
+      {On::Position, 2}, {On::Shown, 50},  {On::Ahead, 0},  {On::Wall, 1},
+      {On::Ends, 1},     {On::Position, 2}}},
+    {"a seek while paused shows the picture there and waits",
+     kTwoSeconds,
+     "-c:v libx264 -pix_fmt yuv420p -g 5 -c:a libmp3lame",
+     true,
+     {{On::Pause},
+      {On::Wall, 0.1},
+      {On::Shown, 1},
+      {On::Position, 0},
+      {On::Seek, 0.5},
+      {On::Position, 1},
+      {On::Shown, 2},
+      {On::Wall, 0.3},
+      {On::Position, 1},
+      {On::Shown, 2},
+      {On::Play},
+      {On::Wall, 0.5},
+      {On::Position, 1.5},
+      {On::Wall, 0.6},
+      {On::Ends, 1},
+      {On::Position, 2}}},
+    {"video shorter than its sound: the sound goes on to its end",
+     "-f lavfi -i testsrc=size=160x120:rate=25:duration=1 -f lavfi -i sine=duration=3",
+     kFlv,
+     true,
+     {{On::Wall, 2},
+      {On::Position, 2},
+      {On::Shown, 25},
+      {On::Wall, 0.9},
+      {On::Ends, 0},
+      {On::Wall, 0.2},
+      {On::Ends, 1},
+      {On::Position, 3}}},
+    {"without a sound device the sound lasts its time on the wall's clock",
+     "-f lavfi -i testsrc=size=160x120:rate=25:duration=1 -f lavfi -i sine=duration=3",
+     kFlv,
+     false,
+     {{On::Wall, 2},
+      {On::Position, 2},
+      {On::Wall, 0.9},
+      {On::Ends, 0},
+      {On::Wall, 0.2},
+      {On::Ends, 1},
+      {On::Position, 3}}},
+    {"sound alone without a device",
+     "-f lavfi -i sine=duration=2",
+     "-c:a libmp3lame",
+     false,
+     {{On::Wall, 1}, {On::Position, 1}, {On::Wall, 1.1}, {On::Ends, 1}, {On::Position, 2}}},
+    {"sound that starts late: pictures keep their time before it, without a jump",
+     "-f lavfi -i testsrc=size=160x120:rate=25:duration=4 -f lavfi -i sine=duration=4 "
+     "-filter_complex '[1:a]atrim=start=2[a]' -map 0:v -map '[a]'",
+     kFlv,
+     true,
+     {{On::Wall, 1},
+      {On::Position, 1},
+      {On::Wall, 1.5},
+      {On::Position, 2.5},
+      {On::Wall, 1.4},
+      {On::Ends, 0},
+      {On::Wall, 0.2},
+      {On::Ends, 1},
+      {On::Shown, 100},
+      {On::Position, 4}}},
+    {"a gap in the sound is silence in its place, and the clock goes on through it",
+     "-f lavfi -i testsrc=size=160x120:rate=25:duration=5 -f lavfi -i "
+     "sine=frequency=440:sample_rate=44100:duration=5 -af \"aselect='not(between(t,2,3.5))'\"",
+     "-c:v flv -c:a libmp3lame -ac 1",
+     true,
+     {{On::Wall, 3},
+      {On::Position, 3},
+      {On::Wall, 2.1},
+      {On::Ends, 1},
+      {On::Position, 5},
+      {On::Shown, 125},
+      {On::Loud, 0.5, 1.9},
+      {On::Silent, 2.1, 3.4},
+      {On::Loud, 3.6, 4.9}}},
+    {"the last picture lasts its own length",
+     "-f lavfi -i color=c=red:size=160x120:rate=1/2:duration=6",
+     "-c:v libx264 -pix_fmt yuv420p",
+     true,
+     {{On::Wall, 5.9},
+      {On::Ends, 0},
+      {On::Shown, 3},
+      {On::Position, 5.9},
+      {On::Wall, 0.2},
+      {On::Ends, 1},
+      {On::Position, 6}}},
+};
+
+TEST_F(PlayerTest, FollowsItsEventsOnFakeTime) {
+  // The reader, the two presenters and the ticker.
+  constexpr size_t kThreads = 4;
+  constexpr auto kPictureLength = kTicksPerSecond / 25;
+  const auto ticks = [](double seconds) { return std::llround(seconds * kTicksPerSecond); };
+  int clip = 0;
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    engine_testing::FakeTime time;
+    engine_testing::FakeSound* sound = nullptr;
+    const auto open_sound =
+        [&](platform::SoundDevice::Format wanted) -> std::unique_ptr<platform::SoundDevice> {
+      if (!row.device) return nullptr;
+      auto device = std::make_unique<engine_testing::FakeSound>(time, wanted);
+      sound = device.get();
+      return device;
+    };
+    const char* container = row.codecs.starts_with("-c:a")       ? ".mp3"
+                            : row.codecs.starts_with("-c:v flv") ? ".flv"
+                                                                 : ".mp4";
+    const std::string url =
+        clips_.Make("fake" + std::to_string(++clip) + container, row.sources + " " + row.codecs)
+            .string();
+    Recorder recorder;
+    Playback playback(recorder, recorder.Listener(), time, open_sound);
+    playback.SetViewport(kViewport);
+    const auto first = row.steps.begin();
+    if (first->what == On::Pause) playback.Set(PlayerParam::Play, 0);
+    playback.Open(url, kNoTime);
+    ASSERT_TRUE(recorder.WaitFor(PlayerEvent::Opened));
+    ASSERT_TRUE(time.Settle(kThreads));
+    for (const Step& step : row.steps) {
+      SCOPED_TRACE(testing::Message() << "at " << static_cast<double>(time.Now()) / kTicksPerSecond
+                                      << " s, step " << (&step - &*first));
+      switch (step.what) {
+        case On::Wall: time.Advance(ticks(step.value), kThreads); break;
+        case On::Pause: playback.Set(PlayerParam::Play, 0); break;
+        case On::Play: playback.Set(PlayerParam::Play, 1); break;
+        case On::Seek:
+          playback.Seek({static_cast<int64_t>(std::llround(step.value * 1000)), 1000});
+          ASSERT_TRUE(recorder.WaitFor(PlayerEvent::Position));
+          ASSERT_TRUE(time.Settle(kThreads));
+          break;
+        case On::Position:
+          // Within a picture: where the sound leads, its first packet places it.
+          EXPECT_NEAR(playback.Get(PlayerParam::Position), ticks(step.value), kPictureLength);
+          break;
+        case On::Shown: EXPECT_EQ(recorder.pictures(), step.value); break;
+        case On::Ends: EXPECT_EQ(recorder.count(PlayerEvent::End), step.value); break;
+        case On::Ahead:
+          ASSERT_NE(sound, nullptr);
+          EXPECT_LE(sound->QueuedFrames(), std::llround(step.value * sound->format().sample_rate));
+          break;
+        case On::Loud:
+        case On::Silent: {
+          ASSERT_NE(sound, nullptr);
+          ASSERT_EQ(sound->format().channels, 1);
+          const double loudness = LoudnessBetween(sound->given(), step.value, step.to);
+          if (step.what == On::Loud) {
+            EXPECT_GT(loudness, 0.05);
+          } else {
+            EXPECT_LT(loudness, 0.01);
+          }
+          break;
+        }
+      }
+    }
+    // On fake time the machine's speed makes nothing late.
+    EXPECT_EQ(playback.Get(PlayerParam::DroppedPictures), 0);
+    EXPECT_TRUE(recorder.errors().empty());
+  }
 }
 
 TEST(Context, KeepsVolumeAndMuteFromOneRunToTheNext) {
