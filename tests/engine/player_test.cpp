@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 #include <tuple>
@@ -503,6 +504,9 @@ enum class On {
   Ahead,     ///< At most this much sound is queued to the device.
   Loud,      ///< The sound given to the device is the tone between the two times.
   Silent,    ///< ...or silence there.
+  Mark,      ///< Notes the position...
+  Stays,     ///< ...and expects it still there, short of this time.
+  Resume,    ///< The server sends the rest of the medium.
 };
 struct Step {
   On what;
@@ -515,6 +519,8 @@ struct Row {
   std::string codecs;
   bool device;
   std::vector<Step> steps;
+  /// Served over HTTP, with this part of the body held back until Resume; 0 is a local file.
+  double held_back = 0;
 };
 
 const std::string kTwoSeconds =
@@ -620,6 +626,22 @@ const Row kRows[] = {
       {On::Wall, 0.2},
       {On::Ends, 1},
       {On::Position, 6}}},
+    {"pictures that run dry while reading goes on hold the clock until they come again",
+     "-f lavfi -i testsrc=size=160x120:rate=25:duration=6",
+     "-c:v flv",
+     true,
+     {{On::Wall, 2},
+      {On::Position, 2},
+      {On::Wall, 3},
+      {On::Mark},
+      {On::Wall, 2},
+      {On::Stays, 5},
+      {On::Resume},
+      {On::Wall, 3},
+      {On::Ends, 1},
+      {On::Position, 6},
+      {On::Shown, 150}},
+     1.0 / 3},
 };
 
 TEST_F(PlayerTest, FollowsItsEventsOnFakeTime) {
@@ -642,9 +664,22 @@ TEST_F(PlayerTest, FollowsItsEventsOnFakeTime) {
     const char* container = row.codecs.starts_with("-c:a")       ? ".mp3"
                             : row.codecs.starts_with("-c:v flv") ? ".flv"
                                                                  : ".mp4";
-    const std::string url =
+    std::string url =
         clips_.Make("fake" + std::to_string(++clip) + container, row.sources + " " + row.codecs)
             .string();
+    // A reader that waits for the server waits for no time: it isn't counted until it reads on.
+    size_t threads = kThreads;
+    std::optional<testing_support::ScriptedServer> server;
+    if (row.held_back > 0) {
+      const std::vector<uint8_t> bytes = testing_support::ReadAll(url);
+      const std::string body(bytes.begin(), bytes.end());
+      server.emplace();
+      server->Answer(testing_support::RawReply::Ok(body, "Content-Type: video/x-flv\r\n")
+                         .StalledBy(static_cast<size_t>(row.held_back * body.size())));
+      url = server->Url("/clip.flv");
+      --threads;
+    }
+    Ticks marked = kNoTime;
     Recorder recorder;
     Playback playback(recorder, recorder.Listener(), time, open_sound);
     playback.SetViewport(kViewport);
@@ -652,18 +687,28 @@ TEST_F(PlayerTest, FollowsItsEventsOnFakeTime) {
     if (first->what == On::Pause) playback.Set(PlayerParam::Play, 0);
     playback.Open(url, kNoTime);
     ASSERT_TRUE(recorder.WaitFor(PlayerEvent::Opened));
-    ASSERT_TRUE(time.Settle(kThreads));
+    ASSERT_TRUE(time.Settle(threads));
     for (const Step& step : row.steps) {
       SCOPED_TRACE(testing::Message() << "at " << static_cast<double>(time.Now()) / kTicksPerSecond
                                       << " s, step " << (&step - &*first));
       switch (step.what) {
-        case On::Wall: time.Advance(ticks(step.value), kThreads); break;
+        case On::Wall: time.Advance(ticks(step.value), threads); break;
         case On::Pause: playback.Set(PlayerParam::Play, 0); break;
         case On::Play: playback.Set(PlayerParam::Play, 1); break;
         case On::Seek:
           playback.Seek({static_cast<int64_t>(std::llround(step.value * 1000)), 1000});
           ASSERT_TRUE(recorder.WaitFor(PlayerEvent::Position));
-          ASSERT_TRUE(time.Settle(kThreads));
+          ASSERT_TRUE(time.Settle(threads));
+          break;
+        case On::Resume:
+          server->Resume();
+          threads = kThreads;
+          ASSERT_TRUE(time.Settle(threads));
+          break;
+        case On::Mark: marked = playback.Get(PlayerParam::Position); break;
+        case On::Stays:
+          EXPECT_EQ(playback.Get(PlayerParam::Position), marked);
+          EXPECT_LT(marked, ticks(step.value));
           break;
         case On::Position:
           // Within a picture: where the sound leads, its first packet places it.
