@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <system_error>
 
 namespace vemla::journeys {
 namespace {
@@ -26,6 +28,7 @@ DiskSoundTap::DiskSoundTap(std::filesystem::path path, int bytes_per_second)
   ::mkfifo(path_.c_str(), 0600);
   // Open before any device, so that the driver's open never waits and nothing goes unread.
   const int pipe = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+  if (pipe < 0) throw std::system_error(errno, std::generic_category(), path_.string());
   reader_ = std::thread([this, pipe] { Read(pipe); });
 }
 
