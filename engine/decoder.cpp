@@ -93,6 +93,9 @@ int Decoder::Decode(const MediaPacket& packet, const Sink& sink, FlowState flow)
   const CodecPacket input{packet.data.Flatten(scratch_), packet.time, packet.key,
                           packet.presentation};
   flow.draining = false;
+  // An output without a time before any with one, such as a still's only picture that the
+  // decoder holds back to the end, is at the first packet's time.
+  if (next_time_ < 0) next_time_ = packet.presentation >= 0 ? packet.presentation : packet.time;
   return Pull(codec_->process(*codec_, &input, flow), sink, flow);
 }
 

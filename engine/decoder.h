@@ -36,6 +36,7 @@ class Decoder {
 
   std::unique_ptr<CCodecBase> codec_;
   std::vector<uint8_t> scratch_;
+  /// Of an output without a time: after the last one, or at the first packet before any.
   Ticks next_time_ = kNoTime;
 };
 

@@ -210,6 +210,24 @@ TEST_F(MediaProbe, PicturesCodedOutOfOrderAreTimedAsFfmpegShowsThem) {
   }
 }
 
+// Few pictures a second, where the decoder holds some back to the end, and a still of one.
+TEST_F(MediaProbe, PicturesSecondsApartAreTimedAsFfmpegShowsThem) {
+  for (const auto& [name, rate, seconds] :
+       {std::tuple{"third.mp4", "1/3", 9}, std::tuple{"still.mp4", "1/5", 5}}) {
+    SCOPED_TRACE(name);
+    const std::string path =
+        clips_
+            .Make(name, std::string("-f lavfi -i testsrc2=size=160x120:rate=") + rate +
+                            ":duration=" + std::to_string(seconds) + " -c:v libx264")
+            .string();
+    const ProbeRun run = Probe("--decode '" + path + "'");
+    ASSERT_EQ(run.status, 0);
+    std::vector<engine::Ticks> times;
+    for (const std::string& time : Field(run, "frame", 2)) times.push_back(std::stoll(time));
+    EXPECT_EQ(times, ReferenceTimes(path));
+  }
+}
+
 TEST_F(MediaProbe, Mpeg4PicturesInAProgramStreamHaveTheirTimesAfterOpeningAndEverySeek) {
   const std::string path = Clip("mpeg4.vob", "-c:v mpeg4 -g 12 -c:a mp2 -f vob");
   const std::vector<engine::Ticks> reference = ReferenceTimes(path);

@@ -272,21 +272,30 @@ TEST_F(PlayerTest, PlaysSilentlyByTheClockWithoutASoundDeviceForItsLongestStream
 }
 
 TEST_F(PlayerTest, TheLastPictureLastsItsOwnLength) {
-  // Pictures one and two seconds apart.
-  for (const auto& [name, rate, seconds] :
-       {std::tuple{"1fps.mp4", "1", 4}, std::tuple{"slow.mp4", "1/2", 6}}) {
+  const auto pictures = [](const char* rate, int seconds) {
+    return std::string("-f lavfi -i color=c=red:size=160x120:rate=") + rate +
+           ":duration=" + std::to_string(seconds) + " ";
+  };
+  constexpr char kH264[] = "-c:v libx264 -pix_fmt yuv420p";
+  // Pictures one to three seconds apart; a still of one picture, which the decoder holds back
+  // to the end, alone in two containers and with its sound, whose last frame of MP3 may end a
+  // little later.
+  for (const auto& [name, input, seconds, within] :
+       {std::tuple{"1fps.mp4", pictures("1", 4), 4, Ticks{0}},
+        std::tuple{"slow.mp4", pictures("1/2", 6), 6, Ticks{0}},
+        std::tuple{"third.mp4", pictures("1/3", 6), 6, Ticks{0}},
+        std::tuple{"still.mp4", pictures("1/5", 5), 5, Ticks{0}},
+        std::tuple{"still.avi", pictures("1/5", 5), 5, Ticks{0}},
+        std::tuple{"still-heard.mp4",
+                   pictures("1/5", 5) + "-f lavfi -i sine=duration=5 -c:a libmp3lame ", 5,
+                   kTicksPerSecond / 20}}) {
     SCOPED_TRACE(name);
     Recorder recorder;
     Player player(recorder, recorder.Listener());
-    const std::string clip =
-        clips_
-            .Make(name, std::string("-f lavfi -i color=c=red:size=160x120:rate=") + rate +
-                            ":duration=" + std::to_string(seconds) +
-                            " -c:v libx264 -pix_fmt yuv420p")
-            .string();
+    const std::string clip = clips_.Make(name, input + kH264).string();
     const PlayedToEnd played = PlayToEnd(player, recorder, clip);
     EXPECT_GE(played.elapsed.count(), seconds * 950);
-    EXPECT_EQ(played.position, seconds * kTicksPerSecond);
+    EXPECT_NEAR(played.position, seconds * kTicksPerSecond, within);
   }
 }
 

@@ -1,6 +1,6 @@
 // Playing from the details page, with the real engine and its plug-ins, against the demo service.
 // The clips are made by ffmpeg for what each journey must see and hear; the sound goes through
-// SDL's disk driver into a file, whose growth is the sound device's clock.
+// SDL's disk driver into a pipe, whose pieces and their times tell which sample the device plays.
 #include <unistd.h>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "client/screens/popups/menu_popup.h"
 #include "client/screens/popups/popup_host.h"
 #include "client/ui/skin_files.h"
+#include "tests/journeys/disk_sound_tap.h"
 #include "tests/journeys/shell_journey.h"
 #include "tests/plugins/clips.h"
 
@@ -51,19 +52,22 @@ bool IsBlue(std::uint32_t rgb) { return Channel(rgb, 0, true) && Channel(rgb, 16
 
 class PlayJourney : public ShellJourney {
  protected:
-  /// With `sound`, the player's sound goes into a file; else into SDL's dummy device.
-  explicit PlayJourney(bool sound = false)
-      : sound_file_(std::filesystem::path(::testing::TempDir()) /
-                    ("play-journey-" + std::to_string(getpid()) + ".raw")) {
+  /// With `sound`, the player's sound goes into a pipe that the journey reads; else into SDL's
+  /// dummy device.
+  explicit PlayJourney(bool sound = false) {
     setenv("SDL_AUDIODRIVER", sound ? "disk" : "dummy", 1);
-    setenv("SDL_DISKAUDIOFILE", sound_file_.c_str(), 1);
+    if (sound) {
+      const auto pipe = std::filesystem::path(::testing::TempDir()) /
+                        ("play-journey-" + std::to_string(getpid()) + ".raw");
+      setenv("SDL_DISKAUDIOFILE", pipe.c_str(), 1);
+      sound_.emplace(pipe, static_cast<int>(kBytesPerSecond));
+    }
     // As the program itself plays.
     dialog_.SetPlayer([](const std::u16string& title, const std::u16string& address, PlayMode mode,
                          const platform::OptionalText& duration) {
       PlayVideo(title, address, mode, duration, ShowMessagePopup);
     });
   }
-  ~PlayJourney() override { std::filesystem::remove(sound_file_); }
 
   /// Every video's fluent address serves the clip, and its length is the clip's.
   void ServeEverywhere(const std::filesystem::path& clip, int milliseconds) {
@@ -123,14 +127,10 @@ class PlayJourney : public ShellJourney {
     return dynamic_cast<const CVideoDetailPage*>(dialog_.page());
   }
 
-  /// Seconds of sound that the device has taken so far.
-  double SoundTime() const {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(sound_file_, error);
-    return error ? 0 : static_cast<double>(size) / kBytesPerSecond;
-  }
+  /// Seconds of sound that the device has taken so far, the sample that it plays now included.
+  double SoundTime() const { return sound_->Now(); }
   std::vector<double> Samples() const {
-    const std::vector<uint8_t> bytes = testing_support::ReadAll(sound_file_);
+    const std::vector<uint8_t> bytes = sound_->Bytes();
     std::vector<double> samples(bytes.size() / 2);
     for (size_t i = 0; i < samples.size(); ++i) {
       samples[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8) / 32768.0;
@@ -140,7 +140,7 @@ class PlayJourney : public ShellJourney {
   std::size_t Plays() const { return service_->Requests("GET /playvideostat").size(); }
 
   testing_support::ClipFolder clips_;
-  std::filesystem::path sound_file_;
+  std::optional<DiskSoundTap> sound_;
   std::string fluent_path_;
 };
 
