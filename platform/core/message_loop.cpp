@@ -106,10 +106,13 @@ class MessageLoop {
   bool ServeCall() {
     PendingCall* const call = TakeFirst(calls_);
     if (!call) return false;
-    Dispatch(call->work);
-    const std::scoped_lock lock(mutex_);
-    call->finished = true;
-    call_finished_.notify_all();
+    // The caller goes on before what the call doomed is destroyed: a destructor may wait for
+    // the caller's own thread to end. The call is the caller's, so it is not touched after.
+    Dispatch(call->work, [this, call] {
+      const std::scoped_lock lock(mutex_);
+      call->finished = true;
+      call_finished_.notify_all();
+    });
     return true;
   }
 
@@ -135,10 +138,12 @@ class MessageLoop {
     return true;
   }
 
-  bool Dispatch(const Work& handler) {
+  /// `handled` runs once the handler has, before anything that it doomed is destroyed.
+  bool Dispatch(const Work& handler, const Work& handled = {}) {
     if (!handler) return false;
     ++running_handlers_;
     handler();
+    if (handled) handled();
     // Still counted as running here: a destructor may wait for a thread and so serve calls.
     while (running_handlers_ == 1 && !doomed_.empty()) std::exchange(doomed_, {});
     --running_handlers_;

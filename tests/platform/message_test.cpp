@@ -69,6 +69,20 @@ TEST(Messages, ADoomedObjectOutlivesTheOutermostHandler) {
   EXPECT_TRUE(Eventually([&] { return watch.expired(); }));
 }
 
+// A thread's call may doom what owns that thread, as a fling's step leaves a page to be
+// destroyed whose scroller stops the fling: the caller is released before the doomed go.
+TEST(Messages, ACallMayDoomWhatStopsTheCallersThread) {
+  struct Owner {
+    Worker worker;
+    ~Owner() { worker.Stop(); }
+  };
+  auto owner = std::make_shared<Owner>();
+  const std::weak_ptr watch = owner;
+  owner->worker.Start(
+      [&](std::stop_token) { RunOnUiThread([&] { DestroyLater(std::move(owner)); }); });
+  EXPECT_TRUE(Eventually([&] { return watch.expired(); }));
+}
+
 TEST(Messages, ArriveWhileAWaitJudgesASlowCondition) {
   bool served = false;
   PostToUiThread([&] { served = true; });
