@@ -41,16 +41,11 @@ void PicturePresenter::Join() {
 }
 
 void PicturePresenter::Run(std::stop_token stop) {
-  std::shared_ptr<Decoder> decoder;
-  uint64_t generation = 0;
-  for (;;) {
-    std::optional<ReadAhead::Item> item = reading_.Take(StreamKind::Video, stop);
-    if (!item) return;
-    if (item->decoder) decoder = item->decoder;
-    if (item->generation != generation) {
-      generation = item->generation;
-      if (decoder) decoder->Flush();
-    }
+  ReadAhead::Feed feed;
+  while (std::optional<ReadAhead::Item> item = reading_.Take(StreamKind::Video, stop)) {
+    feed.Follow(*item);
+    const uint64_t generation = feed.generation;
+    Decoder* const decoder = feed.decoder.get();
     if (!decoder) {
       if (item->end) ended_(generation);
       continue;

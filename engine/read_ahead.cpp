@@ -268,6 +268,14 @@ void ReadAhead::Seek(Fraction fraction, uint64_t generation) {
   changed_.notify_all();
 }
 
+bool ReadAhead::Feed::Follow(const Item& item) {
+  if (item.decoder) decoder = item.decoder;
+  if (item.generation == generation) return false;
+  generation = item.generation;
+  if (decoder) decoder->Flush();
+  return true;
+}
+
 bool ReadAhead::Exists(StreamKind kind) const {
   std::lock_guard lock(mutex_);
   return (kind == StreamKind::Video ? video_ : audio_).exists;

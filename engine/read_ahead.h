@@ -32,6 +32,14 @@ class ReadAhead {
     uint64_t generation = 0;
     bool end = false;  ///< No packet: the stream ended.
   };
+  /// What a presenter keeps of its stream from item to item: the decoder that the items hand over
+  /// and the seek generation that they belong to.
+  struct Feed {
+    std::shared_ptr<Decoder> decoder;
+    uint64_t generation = 0;
+    /// True when the item begins a new generation, for which the decoder has been flushed.
+    bool Follow(const Item& item);
+  };
   /// Called on the reader's thread, with no lock of the read-ahead held.
   class Events {
    public:

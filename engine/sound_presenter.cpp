@@ -45,19 +45,15 @@ void SoundPresenter::Join() {
 }
 
 void SoundPresenter::Run(std::stop_token stop) {
-  std::shared_ptr<Decoder> decoder;
-  uint64_t generation = 0;
-  for (;;) {
-    std::optional<ReadAhead::Item> item = reading_.Take(StreamKind::Audio, stop);
-    if (!item) return;
-    if (item->decoder) decoder = item->decoder;
-    if (item->generation != generation) {
-      generation = item->generation;
-      if (decoder) decoder->Flush();
+  ReadAhead::Feed feed;
+  while (std::optional<ReadAhead::Item> item = reading_.Take(StreamKind::Audio, stop)) {
+    if (feed.Follow(*item)) {
       converter_.Reset();
       if (device_) device_->Clear();
       silent_end_ = kNoTime;
     }
+    const uint64_t generation = feed.generation;
+    Decoder* const decoder = feed.decoder.get();
     if (!decoder) {
       if (item->end) ended_(generation);
       continue;
