@@ -27,6 +27,8 @@ struct CodecPacket {
   Ticks time = kNoTime;          ///< The decode time.
   bool key = true;               ///< Also set by the formats that don't know.
   Ticks presentation = kNoTime;  ///< Where the container tells it.
+  /// Decode the picture for those that refer to it, and give no output of it.
+  bool decode_only = false;
 };
 
 /// A picture or a run of samples. The planes are the codec's, valid until its next call.

@@ -91,7 +91,7 @@ int Decoder::Pull(Result result, const Sink& sink, FlowState flow) {
 int Decoder::Decode(const MediaPacket& packet, const Sink& sink, FlowState flow) {
   if (packet.data.empty()) return 0;
   const CodecPacket input{packet.data.Flatten(scratch_), packet.time, packet.key,
-                          packet.presentation};
+                          packet.presentation, packet.decode_only};
   flow.draining = false;
   // An output without a time before any with one, such as a still's only picture that the
   // decoder holds back to the end, is at the first packet's time.

@@ -46,6 +46,9 @@ struct MediaPacket {
   Ticks end_time = kNoTime;  ///< Of a subtitle.
   FormatStream* stream = nullptr;
   bool key = true;
+  /// Of a picture before its stream's start, such as those from the key picture before a cut:
+  /// decoded for the pictures that refer to it, never given out.
+  bool decode_only = false;
 };
 
 /// The engine gives a time, or a position with the time that it expects there, or 0 for both.

@@ -335,6 +335,11 @@ Result FFmpegProcess(CFFmpegVideoCodec& codec, const CodecPacket* packet, FlowSt
       KeepForParser(codec, *packet);
     } else if (!LoadPacket(*codec.packet, packet->data, {packet->time, packet->presentation})) {
       return Result::NoMemory;
+    } else if (packet->decode_only) {
+      // The decoder leaves the picture out; a key picture among those ends the withholding as
+      // one given out would.
+      codec.packet->flags |= AV_PKT_FLAG_DISCARD;
+      if (packet->key) codec.withhold = false;
     }
   }
   return Decode(codec, flow.draining);

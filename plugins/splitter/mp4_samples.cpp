@@ -544,8 +544,8 @@ Result Mp4ReadPacket(CMp4Format& mp4, FormatReader& reader, engine::MediaPacket&
   if (!current) return Result::EndOfData;
   Mp4Track& track = *current;
   SampleCursor& cursor = track.cursor;
-  const int64_t cursor_time = cursor.time;
-  const Ticks time = Placed(track, cursor_time);
+  const Ticks time = Placed(track, cursor.time);
+  const int64_t seen = SeenTime(track, cursor);
   const bool has_key_info = HasKeyInfo(track, cursor);
   const bool key = IsKey(track, cursor);
   PassSync(track, cursor);
@@ -565,11 +565,9 @@ Result Mp4ReadPacket(CMp4Format& mp4, FormatReader& reader, engine::MediaPacket&
   packet.data = std::move(*data);
   packet.stream = &track;
   packet.time = time;
-  if (HasCompositions(track)) {
-    // Pictures coded out of their order are seen at their composition time.
-    const int64_t decode = cursor_time - track.composition_offset;
-    packet.presentation = Placed(track, decode + cursor.composition - track.first_composition);
-  }
+  // Pictures coded out of their order are seen at their composition time.
+  if (HasCompositions(track)) packet.presentation = Placed(track, seen);
+  packet.decode_only = track.format.type == PacketType::Video && seen < Excess(track);
   if (has_key_info) packet.key = key;
   return Result::Ok;
 }

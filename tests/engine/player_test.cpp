@@ -530,6 +530,9 @@ struct Row {
   std::vector<Step> steps;
   /// Served over HTTP, with this part of the body held back until Resume; 0 is a local file.
   double held_back = 0;
+  /// Cut at this time without coding again, so that the pictures from the key picture before it
+  /// are left out by the edit list; 0 plays the clip whole.
+  double cut = 0;
 };
 
 const std::string kTwoSeconds =
@@ -651,6 +654,21 @@ const Row kRows[] = {
       {On::Position, 6},
       {On::Shown, 150}},
      1.0 / 3},
+    {"a cut shows its first picture at once, never those before it that it decodes",
+     "-f lavfi -i testsrc=size=160x120:rate=25:duration=4 -f lavfi -i sine=duration=4",
+     "-c:v libx264 -pix_fmt yuv420p -g 50 -c:a libmp3lame",
+     true,
+     {{On::Position, 0},
+      {On::Shown, 1},
+      {On::Wall, 0.98},
+      {On::Position, 0.98},
+      {On::Shown, 25},
+      {On::Wall, 1.82},
+      {On::Ends, 1},
+      {On::Position, 2.7},
+      {On::Shown, 67}},
+     0,
+     1.3},
 };
 
 TEST_F(PlayerTest, FollowsItsEventsOnFakeTime) {
@@ -676,6 +694,12 @@ TEST_F(PlayerTest, FollowsItsEventsOnFakeTime) {
     std::string url =
         clips_.Make("fake" + std::to_string(++clip) + container, row.sources + " " + row.codecs)
             .string();
+    if (row.cut > 0) {
+      url = clips_
+                .Make("cut" + std::to_string(clip) + container,
+                      "-ss " + std::to_string(row.cut) + " -i '" + url + "' -c copy")
+                .string();
+    }
     // A reader that waits for the server waits for no time: it isn't counted until it reads on.
     size_t threads = kThreads;
     std::optional<testing_support::ScriptedServer> server;

@@ -42,6 +42,14 @@ std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+LateSoundClips MakeLateSoundClips(const ClipFolder& folder) {
+  const auto whole =
+      folder.Make("late.mp4",
+                  "-f lavfi -i testsrc2=size=320x240:rate=25:duration=10 -itsoffset 2 -f lavfi -i "
+                  "sine=sample_rate=44100:duration=8 -c:v libx264 -g 50 -c:a aac");
+  return {whole, folder.Make("cut.mp4", "-ss 3.3 -i '" + whole.string() + "' -c copy")};
+}
+
 FlvVideo ReadFlvVideo(const std::filesystem::path& path) {
   constexpr uint8_t kVideoTag = 9;
   constexpr uint8_t kAvc = 7;

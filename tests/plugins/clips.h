@@ -27,6 +27,13 @@ class ClipFolder {
 
 std::vector<uint8_t> ReadAll(const std::filesystem::path& path);
 
+/// A 10 s MP4 whose sound starts 2 s late, and its cut from 3.3 s without coding again, which
+/// keeps the 33 pictures from the key picture 1.3 s before the cut for its edit list to leave out.
+struct LateSoundClips {
+  std::filesystem::path whole, cut;
+};
+LateSoundClips MakeLateSoundClips(const ClipFolder& folder);
+
 struct ClipPacket {
   std::vector<uint8_t> data;
   engine::Ticks time = engine::kNoTime;  ///< The decode time.

@@ -242,6 +242,26 @@ TEST(Mp4Reader, SeeksWherePicturesAndSoundMeetAsFfprobeTellsThem) {
   }
 }
 
+TEST(Mp4Reader, DecodesThePicturesBeforeACutsStartUnseen) {
+  const ClipFolder folder;
+  // ffmpeg decodes the pictures that the cut's edit list leaves out, and gives none of them.
+  const auto cut = MakeLateSoundClips(folder).cut;
+  const std::vector<Ticks> times = FfprobeVideoTimes(cut, "frame=pts_time");
+  const std::vector<uint32_t> pictures = FfmpegPictures(folder, cut, 320, 240);
+  ASSERT_EQ(times.size(), pictures.size());
+  ASSERT_GT(times.size(), 100u);
+  // From the start, and after seeks that land on the key picture before it.
+  for (const double seconds : {-1.0, 0.0, 0.5}) {
+    SCOPED_TRACE(seconds);
+    const std::vector<EnginePicture> decoded = EngineDecodes(cut, seconds);
+    ASSERT_EQ(decoded.size(), times.size());
+    for (size_t i = 0; i < times.size(); ++i) {
+      EXPECT_NEAR(decoded[i].time, times[i], 1) << i;
+      EXPECT_EQ(decoded[i].crc, pictures[i]) << i;
+    }
+  }
+}
+
 // Hand-built movies ---------------------------------------------------------------------------
 
 /// A video track of `count` samples of 4 bytes, one chunk each, from `first_offset` on.

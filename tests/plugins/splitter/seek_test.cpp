@@ -152,14 +152,9 @@ TEST(Seeks, InFlvLandOnTheKeyPictureBeforeWhereBytesComeUnevenly) {
 
 TEST(Seeks, InMp4PlaceEachTrackWhereItsEditListDoes) {
   const ClipFolder folder;
-  // Sound that starts 2 s late, and a cut from 3.3 s whose key picture lies 1.3 s before it.
-  const auto late =
-      folder.Make("late.mp4",
-                  "-f lavfi -i testsrc2=size=320x240:rate=25:duration=10 -itsoffset 2 -f lavfi -i "
-                  "sine=sample_rate=44100:duration=8 -c:v libx264 -g 50 -c:a aac");
-  const auto cut = folder.Make("cut.mp4", "-ss 3.3 -i '" + late.string() + "' -c copy");
-  ExpectSeeksLandAsFfprobe(late, {0, 1.0, 2.5, 4.5, 9.9});
-  ExpectSeeksLandAsFfprobe(cut, {0, 0.5, 1.0, 3.5, 6.5});
+  const LateSoundClips clips = MakeLateSoundClips(folder);
+  ExpectSeeksLandAsFfprobe(clips.whole, {0, 1.0, 2.5, 4.5, 9.9});
+  ExpectSeeksLandAsFfprobe(clips.cut, {0, 0.5, 1.0, 3.5, 6.5});
 }
 
 }  // namespace
