@@ -12,6 +12,7 @@
 #include "tests/plugins/clips.h"
 #include "tests/plugins/splitter/movie_fixture.h"
 #include "tests/plugins/splitter/reference.h"
+#include "tests/support/scripted_server.h"
 
 namespace testing_support {
 namespace {
@@ -250,14 +251,19 @@ TEST(Mp4Reader, DecodesThePicturesBeforeACutsStartUnseen) {
   const std::vector<uint32_t> pictures = FfmpegPictures(folder, cut, 320, 240);
   ASSERT_EQ(times.size(), pictures.size());
   ASSERT_GT(times.size(), 100u);
-  // From the start, and after seeks that land on the key picture before it.
-  for (const double seconds : {-1.0, 0.0, 0.5}) {
-    SCOPED_TRACE(seconds);
-    const std::vector<EnginePicture> decoded = EngineDecodes(cut, seconds);
-    ASSERT_EQ(decoded.size(), times.size());
-    for (size_t i = 0; i < times.size(); ++i) {
-      EXPECT_NEAR(decoded[i].time, times[i], 1) << i;
-      EXPECT_EQ(decoded[i].crc, pictures[i]) << i;
+  const std::vector<uint8_t> bytes = ReadAll(cut);
+  ScriptedServer server;
+  server.AnswerWith(RangedFile({bytes.begin(), bytes.end()}));
+  for (const std::string& source : {cut.string(), server.Url("/cut.mp4")}) {
+    // From the start, and after seeks that land on the key picture before it.
+    for (const double seconds : {-1.0, 0.0, 0.5}) {
+      SCOPED_TRACE(source + " from " + std::to_string(seconds));
+      const std::vector<EnginePicture> decoded = EngineDecodes(source, seconds);
+      ASSERT_EQ(decoded.size(), times.size());
+      for (size_t i = 0; i < times.size(); ++i) {
+        EXPECT_NEAR(decoded[i].time, times[i], 1) << i;
+        EXPECT_EQ(decoded[i].crc, pictures[i]) << i;
+      }
     }
   }
 }
