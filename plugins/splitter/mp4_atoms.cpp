@@ -451,7 +451,7 @@ void ReadEditList(CMp4Format& mp4, FormatReader& reader) {
       media_time = media_time32;
     }
     if (media_time == kEmptyEdit) {
-      delay = std::min(delay + duration, kHuge);
+      delay = std::min(delay + std::min(duration, kHuge), kHuge);
       continue;
     }
     if (media_time < 0) return;

@@ -87,7 +87,7 @@ std::string Track(const TrackSpec& track) {
   table += track.more;
   const std::string header =
       FullAtom("mdhd", Zeros(8) + U32(track.time_scale) + U32(track.duration) + Zeros(4));
-  return Atom("trak", Atom("mdia", header + Atom("minf", Atom("stbl", table))));
+  return Atom("trak", track.edits + Atom("mdia", header + Atom("minf", Atom("stbl", table))));
 }
 
 std::string Chunk(std::string_view id, std::string_view body) {

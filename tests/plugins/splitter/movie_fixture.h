@@ -46,6 +46,7 @@ struct TrackSpec {
   std::vector<uint32_t> offsets;
   std::optional<std::vector<uint32_t>> syncs;  ///< Numbered from 1.
   std::string more;                            ///< Further atoms of the sample table.
+  std::string edits;                           ///< Atoms of the track before its media.
 };
 
 std::string Track(const TrackSpec& track);

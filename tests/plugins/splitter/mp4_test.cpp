@@ -419,8 +419,19 @@ TEST(Mp4Reader, StaysInsideDamagedTables) {
   nested.entries = VideoEntry(
       "mp4v", 16, 16, 24,
       FullAtom("stsd", U32(2) + VideoEntry("avc1", 16, 16) + VideoEntry("mp4v", 16, 16)));
+  // Empty edits that together last longer than any time can: the track waits no longer than
+  // the movie lasts.
+  TrackSpec endless_wait = Pictures(4, 8);
+  const auto edit = [](uint64_t duration, int64_t media_time) {
+    return U64(duration) + U64(static_cast<uint64_t>(media_time)) + U32(0x10000);
+  };
+  endless_wait.edits =
+      Atom("edts",
+           FullAtom("elst",
+                    U32(3) + edit(uint64_t{1} << 62, -1) + edit(INT64_MAX, -1) + edit(160, 0), 1));
   const Case cases[] = {
       {"zero samples per chunk", no_samples, {}},
+      {"empty edits without end", endless_wait, {true, true, true, true}},
       {"sync table used up", few_syncs, {true, false, false, false}},
       {"fewer sizes than times", few_sizes, {true, true}},
       {"chunk beyond the file", far_chunk, {true, true, true}},
