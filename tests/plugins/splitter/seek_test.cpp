@@ -51,7 +51,8 @@ Probed Probe(const std::filesystem::path& clip) {
     double seconds = 0;
     if (std::sscanf(line, "packet,%15[a-z],%lf,%15s", kind, &seconds, flags) == 3) {
       auto& packets = std::string_view(kind) == "video" ? probed.pictures : probed.sound;
-      // The engine has no times before the start: what a cut leaves before it plays at 0.
+      // The engine has no times before the start: what a cut leaves before it is read at 0, to
+      // be decoded unseen.
       packets.push_back({TicksOf(std::max(seconds, 0.0)), flags[0] == 'K'});
     } else {
       (void)std::sscanf(line, "format,%lf", &probed.duration);
